@@ -1,0 +1,35 @@
+# vornc_version_record(<target> FILE_VERSION <a.b.c.d> [TRANSLATION <lang,codepage>] [NO_TRANSLATION]
+#                      [PRODUCT_NAME <text>] [DESCRIPTION <text>])
+# Compiles a version record into the target: the FileVersion and its translation entry, kept in the
+# section .vornc_version and read back from the module's own file at run time.
+function(vornc_version_record target)
+  cmake_parse_arguments(VR "NO_TRANSLATION" "FILE_VERSION;TRANSLATION;PRODUCT_NAME;DESCRIPTION" "" ${ARGN})
+  if(NOT VR_TRANSLATION)
+    set(VR_TRANSLATION "0410,04e4")
+  endif()
+  string(REPLACE "," "" block "${VR_TRANSLATION}")
+  set(lines "")
+  if(NOT VR_NO_TRANSLATION)
+    string(APPEND lines "\\\\VarFileInfo\\\\Translation=${VR_TRANSLATION}\\n")
+  endif()
+  foreach(key FILE_VERSION PRODUCT_NAME DESCRIPTION)
+    if(DEFINED VR_${key})
+      if(key STREQUAL "FILE_VERSION")
+        set(name FileVersion)
+      elseif(key STREQUAL "PRODUCT_NAME")
+        set(name ProductName)
+      else()
+        set(name FileDescription)
+      endif()
+      string(APPEND lines "\\\\StringFileInfo\\\\${block}\\\\${name}=${VR_${key}}\\n")
+    endif()
+  endforeach()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_record.cpp)
+  file(WRITE ${file}.in
+"// Generated: the version record of ${target}.
+__attribute__((used, section(\".vornc_version\")))
+static const char VersionRecord[] = \"${lines}\";
+")
+  configure_file(${file}.in ${file} COPYONLY)
+  target_sources(${target} PRIVATE ${file})
+endfunction()

@@ -1,0 +1,2 @@
+// A module with nothing but the version record its build gives it.
+int EmptyModuleMarker = 0;
