@@ -21,8 +21,9 @@ TEST_P(FileVersion, IsReadBackFromTheModulesOwnFile)
     const TVersionCase& c = GetParam();
     int version[4] = {-1, -1, -1, -1};
     EXPECT_EQ(ReadFileVersion(LibraryPathForName(c.Module), version), c.Readable);
-    if (c.Readable)
+    if (c.Readable) {
         EXPECT_EQ((std::array<int, 4>{version[0], version[1], version[2], version[3]}), c.Version);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, FileVersion,
