@@ -64,6 +64,42 @@ enum : uint32_t {
 };
 
 // ---------------------------------------------------------------------------------------------
+// The ECU wire: request groups, control command codes, reply status bytes and the byte that
+// opens a session. The library and the ECU simulator both build on these values.
+enum TFrameGroup : uint8_t {
+    fgCommand = 0,
+    fgReadParam = 1,
+    fgWriteParam = 2,
+    fgReadArray = 5,
+    fgWriteArray = 6,
+    fgReadBlock = 9,
+    fgReadMemory = 13,
+    fgWriteMemory = 14,
+};
+
+enum : uint8_t {
+    EcuCmdConnect = 0,
+    EcuCmdDisconnect = 1,
+    EcuCmdIdentify = 2,
+    EcuCmdBootDivisor = 3,
+    EcuCmdBootStatus = 9,
+    EcuCmdBootState = 10,
+    EcuCmdSetBaud = 25,
+};
+
+enum : uint8_t {
+    ReplyOk = 0x53,
+    ReplyBusy = 0x96,
+    ReplyError = 0xCA,
+};
+
+constexpr uint8_t SessionStartConstant = 0xA5;
+
+// Values of the ready parameter and of the boot loader's state.
+constexpr uint8_t EcuReady = 0xAC;
+constexpr uint8_t BootStateBusy = 0xF0;
+
+// ---------------------------------------------------------------------------------------------
 // Port numbers reported by GetPort.
 constexpr int PortNone = -1;
 constexpr int PortFtdiCable = 2000;

@@ -1,0 +1,75 @@
+// The ECU behind the line: identity, session, parameters, data blocks, memory cells and the
+// control commands. Answers one request frame with the bytes of its reply. Not thread-safe: the
+// simulator guards it.
+#pragma once
+
+#include "ParamTable.h"
+#include "RequestParser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+// Control commands this ECU knows besides the session, identity and speed commands.
+enum : uint8_t {
+    EcuCmdMapShape = 4,      // data: a parameter id; reply: its columns and rows
+    EcuCmdCommand5 = 5,      // one or two data bytes, acknowledged
+    EcuCmdBeginWrite = 17,   // one data byte, acknowledged
+    EcuCmdApplyRestart = 18, // acknowledged, then the ECU restarts and the session is gone
+};
+
+
+class TEcuModel
+{
+public:
+    // A command handler gets the request and returns the whole reply (empty: no reply).
+    using TCommandHandler = std::function<std::vector<uint8_t>(const TEcuRequest&)>;
+    using TBlockSource = std::function<std::vector<uint8_t>()>;
+
+    TEcuModel();
+
+    // The reply to one request; array reads carry arrayExtraBytes zeros more than they should
+    // (an over-long reply, to test a host's bounds).
+    std::vector<uint8_t> Answer(const TEcuRequest& request, size_t arrayExtraBytes = 0);
+
+    // Identity: 4 or 6 bytes, answered as they are.
+    std::vector<uint8_t> Identity;
+    // The ECU family whose parameters answer (parameters of family 0 answer for every family).
+    int Family = 1;
+    bool SessionOpen = false;
+    TParamTable Params;
+
+    void SetBlock(uint8_t id, std::vector<uint8_t> bytes);
+    void SetBlockSource(uint8_t id, TBlockSource source) { Blocks[id] = std::move(source); }
+    uint8_t Memory(uint32_t address) const;
+    void SetMemory(uint32_t address, uint8_t value) { Cells[address] = value; }
+    // Registers (or replaces) a control command; without needsSession it also answers
+    // outside a session.
+    void SetCommand(uint8_t code, TCommandHandler handler, bool needsSession = true);
+    // A command that acknowledges with fixed data.
+    void SetCommandReply(uint8_t code, std::vector<uint8_t> data, bool needsSession = true);
+
+private:
+    struct TCommand
+    {
+        TCommandHandler Handler;
+        bool NeedsSession = true;
+    };
+
+    void DefineCommands();
+    std::vector<uint8_t> Command(const TEcuRequest& r);
+    std::vector<uint8_t> ReadParam(const TEcuRequest& r);
+    std::vector<uint8_t> WriteParam(const TEcuRequest& r);
+    std::vector<uint8_t> ReadArray(const TEcuRequest& r);
+    std::vector<uint8_t> WriteArray(const TEcuRequest& r);
+    std::vector<uint8_t> ReadBlock(const TEcuRequest& r);
+    std::vector<uint8_t> ReadMemory(const TEcuRequest& r);
+    std::vector<uint8_t> WriteMemory(const TEcuRequest& r);
+
+    std::map<uint8_t, TCommand> Commands;
+    std::map<uint8_t, TBlockSource> Blocks;
+    std::map<uint32_t, uint8_t> Cells;
+    size_t ArrayExtra = 0;
+};

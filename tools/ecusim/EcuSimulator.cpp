@@ -1,0 +1,287 @@
+#include "EcuSimulator.h"
+
+#include "EcuReply.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+// How long to wait before looking again while no host has the line open.
+constexpr int IdlePollMs = 10;
+}
+
+TEcuSimulator::TEcuSimulator() = default;
+
+TEcuSimulator::~TEcuSimulator()
+{
+    Stop();
+}
+
+bool TEcuSimulator::Start()
+{
+    if (Worker.joinable())
+        return true;
+    int wake[2];
+    if (!Port.Open() || ::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        Port.Close();
+        return false;
+    }
+    WakeRead = wake[0];
+    WakeWrite = wake[1];
+    Worker = std::thread(&TEcuSimulator::Run, this);
+    return true;
+}
+
+void TEcuSimulator::Stop()
+{
+    if (Worker.joinable()) {
+        const uint8_t stop = 1;
+        [[maybe_unused]] auto written = ::write(WakeWrite, &stop, 1);
+        Worker.join();
+    }
+    for (int* fd : {&WakeRead, &WakeWrite}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    Port.Close();
+}
+
+std::string TEcuSimulator::SlavePath() const
+{
+    return Port.SlavePath();
+}
+
+bool TEcuSimulator::WaitForWake(int timeoutMs)
+{
+    pollfd wake{WakeRead, POLLIN, 0};
+    return ::poll(&wake, 1, timeoutMs) > 0;
+}
+
+void TEcuSimulator::Run()
+{
+    using namespace std::chrono;
+    uint8_t buffer[256];
+    for (;;) {
+        int timeoutMs = -1;
+        {
+            std::lock_guard lock(Mutex);
+            if (Parser.InFrame()) {
+                const auto left = duration_cast<milliseconds>(LastByte + FrameGap - steady_clock::now());
+                timeoutMs = static_cast<int>(std::max<milliseconds::rep>(left.count(), 0) + 1);
+            }
+        }
+        pollfd fds[2] = {{WakeRead, POLLIN, 0}, {Port.Fd(), POLLIN, 0}};
+        const int ready = ::poll(fds, 2, timeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || fds[0].revents)
+            return;
+        if (ready == 0) {
+            std::lock_guard lock(Mutex);
+            if (steady_clock::now() - LastByte >= FrameGap)
+                Parser.Reset();
+            continue;
+        }
+        const size_t got = fds[1].revents & POLLIN ? Port.Read(buffer, sizeof buffer) : 0;
+        if (got > 0)
+            Serve(buffer, got);
+        else if (WaitForWake(IdlePollMs)) // no host has the slave side open
+            return;
+    }
+}
+
+// Echoes each byte; when a byte completes a frame, the echo so far goes out before the reply.
+void TEcuSimulator::Serve(const uint8_t* bytes, size_t count)
+{
+    std::vector<uint8_t> echo;
+    for (size_t i = 0; i < count; ++i) {
+        std::vector<uint8_t> reply;
+        bool frameDone = false;
+        bool paced = false;
+        uint8_t back = bytes[i];
+        {
+            std::lock_guard lock(Mutex);
+            LastByte = std::chrono::steady_clock::now();
+            paced = Paced;
+            if (Parser.Feed(bytes[i])) {
+                frameDone = true;
+                const TEcuRequest request = Parser.Take();
+                Frames.push_back(request.Bytes);
+                const TFrameFaults faults = Faults.NextFrame();
+                if (faults.GarbleEcho)
+                    back ^= 0xFF;
+                reply = Reply(request, faults);
+            }
+        }
+        echo.push_back(back);
+        if (frameDone) {
+            Port.Write(echo.data(), echo.size(), paced);
+            echo.clear();
+            Port.Write(reply.data(), reply.size(), paced);
+        }
+    }
+    bool paced = false;
+    {
+        std::lock_guard lock(Mutex);
+        paced = Paced;
+    }
+    Port.Write(echo.data(), echo.size(), paced);
+}
+
+std::vector<uint8_t> TEcuSimulator::Reply(const TEcuRequest& request, const TFrameFaults& faults)
+{
+    if (faults.Silent)
+        return {};
+    std::vector<uint8_t> reply;
+    if (faults.Busy) {
+        reply = TEcuReply::Busy(request.Id);
+    } else if (faults.Reject) {
+        reply = TEcuReply::Error(request.Id, faults.RejectDetail);
+    } else {
+        reply = Model.Answer(request, Faults.ArrayExtraBytes());
+    }
+    if (faults.BadChecksum && !reply.empty())
+        ++reply.back();
+    return reply;
+}
+
+void TEcuSimulator::SetPacing(bool on)
+{
+    std::lock_guard lock(Mutex);
+    Paced = on;
+}
+
+void TEcuSimulator::SetFrameGap(std::chrono::milliseconds gap)
+{
+    std::lock_guard lock(Mutex);
+    FrameGap = gap;
+}
+
+void TEcuSimulator::Edit(const std::function<void(TEcuModel&)>& change)
+{
+    std::lock_guard lock(Mutex);
+    change(Model);
+}
+
+void TEcuSimulator::SetIdentity(std::vector<uint8_t> identity)
+{
+    std::lock_guard lock(Mutex);
+    Model.Identity = std::move(identity);
+}
+
+void TEcuSimulator::DefineParam(TEcuParam param)
+{
+    std::lock_guard lock(Mutex);
+    Model.Params.Define(std::move(param));
+}
+
+bool TEcuSimulator::SetParam(uint8_t id, int index, int value)
+{
+    std::lock_guard lock(Mutex);
+    TEcuParam* p = Model.Params.Find(id, Model.Family);
+    if (!p || index < 0 || index >= p->Count)
+        return false;
+    p->Store(index, static_cast<uint32_t>(value));
+    return true;
+}
+
+int TEcuSimulator::Param(uint8_t id, int index) const
+{
+    std::lock_guard lock(Mutex);
+    const TEcuParam* p = Model.Params.Find(id, Model.Family);
+    return p && index >= 0 && index < p->Count ? p->Value(index) : 0;
+}
+
+void TEcuSimulator::SetBlock(uint8_t id, std::vector<uint8_t> bytes)
+{
+    std::lock_guard lock(Mutex);
+    Model.SetBlock(id, std::move(bytes));
+}
+
+void TEcuSimulator::SetMemory(uint32_t address, uint8_t value)
+{
+    std::lock_guard lock(Mutex);
+    Model.SetMemory(address, value);
+}
+
+uint8_t TEcuSimulator::Memory(uint32_t address) const
+{
+    std::lock_guard lock(Mutex);
+    return Model.Memory(address);
+}
+
+bool TEcuSimulator::SessionOpen() const
+{
+    std::lock_guard lock(Mutex);
+    return Model.SessionOpen;
+}
+
+void TEcuSimulator::InjectSilence(int frames)
+{
+    std::lock_guard lock(Mutex);
+    Faults.InjectSilence(frames);
+}
+
+void TEcuSimulator::InjectBusy(int frames)
+{
+    std::lock_guard lock(Mutex);
+    Faults.InjectBusy(frames);
+}
+
+void TEcuSimulator::InjectReject(uint8_t detail, int frames)
+{
+    std::lock_guard lock(Mutex);
+    Faults.InjectReject(detail, frames);
+}
+
+void TEcuSimulator::InjectBadChecksum(int frames)
+{
+    std::lock_guard lock(Mutex);
+    Faults.InjectBadChecksum(frames);
+}
+
+void TEcuSimulator::GarbleEcho(int frames)
+{
+    std::lock_guard lock(Mutex);
+    Faults.GarbleEcho(frames);
+}
+
+void TEcuSimulator::OverlongArrayReply(size_t extraBytes)
+{
+    std::lock_guard lock(Mutex);
+    Faults.OverlongArrayReply(extraBytes);
+}
+
+void TEcuSimulator::DropLineAfter(int frames)
+{
+    std::lock_guard lock(Mutex);
+    Faults.DropLineAfter(frames);
+}
+
+void TEcuSimulator::RestoreLine()
+{
+    std::lock_guard lock(Mutex);
+    Faults.RestoreLine();
+}
+
+void TEcuSimulator::ClearFaults()
+{
+    std::lock_guard lock(Mutex);
+    Faults.Clear();
+}
+
+std::vector<std::vector<uint8_t>> TEcuSimulator::Trace() const
+{
+    std::lock_guard lock(Mutex);
+    return Frames;
+}
+
+void TEcuSimulator::ClearTrace()
+{
+    std::lock_guard lock(Mutex);
+    Frames.clear();
+}

@@ -1,0 +1,82 @@
+// The ECU simulator: a pseudo-terminal served by a thread of its own. Every byte from the host
+// is echoed (the line is half-duplex), each request frame is traced, checked and answered by the
+// ECU model, unless a fault says otherwise. Every public call is safe from any thread.
+#pragma once
+
+#include "EcuModel.h"
+#include "FaultPlan.h"
+#include "PtyPort.h"
+#include "RequestParser.h"
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TEcuSimulator
+{
+public:
+    TEcuSimulator();
+    ~TEcuSimulator();
+    TEcuSimulator(const TEcuSimulator&) = delete;
+    TEcuSimulator& operator=(const TEcuSimulator&) = delete;
+
+    // Creates the pseudo-terminal and starts serving it; false when no terminal could be made.
+    bool Start();
+    void Stop();
+    std::string SlavePath() const;
+
+    // Output at the line speed that the host set (off: every answer at once).
+    void SetPacing(bool on);
+    // A frame left incomplete for this long is dropped, so the next byte starts a new one.
+    void SetFrameGap(std::chrono::milliseconds gap);
+
+    // The ECU itself, under the simulator's lock: identity, family, parameters, blocks, memory,
+    // commands. The function must not call back into the simulator.
+    void Edit(const std::function<void(TEcuModel&)>& change);
+    void SetIdentity(std::vector<uint8_t> identity);
+    void DefineParam(TEcuParam param);
+    bool SetParam(uint8_t id, int index, int value);
+    int Param(uint8_t id, int index = 0) const; // sign-extended as defined; 0 when unknown
+    void SetBlock(uint8_t id, std::vector<uint8_t> bytes);
+    void SetMemory(uint32_t address, uint8_t value);
+    uint8_t Memory(uint32_t address) const;
+    bool SessionOpen() const;
+
+    // Faults, see TFaultPlan.
+    void InjectSilence(int frames);
+    void InjectBusy(int frames);
+    void InjectReject(uint8_t detail, int frames);
+    void InjectBadChecksum(int frames);
+    void GarbleEcho(int frames);
+    void OverlongArrayReply(size_t extraBytes);
+    void DropLineAfter(int frames);
+    void RestoreLine();
+    void ClearFaults();
+
+    // The request frames received, byte for byte, in order.
+    std::vector<std::vector<uint8_t>> Trace() const;
+    void ClearTrace();
+
+private:
+    void Run();
+    void Serve(const uint8_t* bytes, size_t count);
+    std::vector<uint8_t> Reply(const TEcuRequest& request, const TFrameFaults& faults);
+    bool WaitForWake(int timeoutMs);
+
+    mutable std::mutex Mutex;
+    TEcuModel Model;
+    TFaultPlan Faults;
+    TRequestParser Parser;
+    std::vector<std::vector<uint8_t>> Frames;
+    bool Paced = false;
+    std::chrono::milliseconds FrameGap{500};
+    std::chrono::steady_clock::time_point LastByte;
+
+    TPtyPort Port;
+    int WakeRead = -1;
+    int WakeWrite = -1;
+    std::thread Worker;
+};

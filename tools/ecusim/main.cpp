@@ -1,0 +1,42 @@
+// ecusim: serves a simulated ECU on a pseudo-terminal. Prints the terminal's path on the first
+// line and runs until SIGINT or SIGTERM. --pace answers at the line speed the host set.
+#include "EcuSimulator.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <pthread.h>
+
+int main(int argc, char** argv)
+{
+    bool paced = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pace") == 0) {
+            paced = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--pace]\n", argv[0]);
+            return 2;
+        }
+    }
+
+    // Block the stop signals before the serving thread starts, so that only sigwait sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    TEcuSimulator simulator;
+    simulator.SetPacing(paced);
+    if (!simulator.Start()) {
+        std::fprintf(stderr, "ecusim: cannot create a pseudo-terminal\n");
+        return 1;
+    }
+    std::printf("%s\n", simulator.SlavePath().c_str());
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    simulator.Stop();
+    return 0;
+}
