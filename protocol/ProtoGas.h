@@ -6,8 +6,11 @@
 #include "ComSerGas.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class TFrameRequest;
 
 class TProtoGas : public ComSerGas
 {
@@ -118,9 +121,46 @@ private:
     enum TProgramResult { prDone = 0, prNoBootLoader = -1, prNoBootStatus = -2, prStartRefused = -3,
                           prEmptyBlock = -4, prEncryptionMismatch = -5, prLineFailedBase = -1000 };
 
+    // Frame layer
+    bool LineBlocked() const;
+    void BeginFrame();
+    bool SendByte(uint8_t b);
+    bool SendWord(uint16_t w);
+    void EndFrame(bool appendChecksum, int attempt);
+    bool ReadStatus();
+    uint8_t ReadByte(int firstByteTimeout);
+    uint16_t ReadWord(int firstByteTimeout);
+    bool VerifyChecksum();
+    bool ShouldRetry(int& attempt);
+    void RestoreSession();
+    void CloseSession();
+    void ReportSession();
+    int ShowLibraryMessage(const std::wstring& text, unsigned flags);
+
+    // Requests
+    bool Sendable(const TFrameRequest& request);
+    void SendRequest(const TFrameRequest& request, int attempt);
+    bool Exchange(const TFrameRequest& request, const std::function<bool()>& readReply);
+    bool ReadEmptyReply();
+    bool ReadScalarReply(ParamSpec spec, int* out);
+    bool ReadArrayReply(ParamSpec spec, int* out);
     bool HasOpenSession();
     bool HasOpenedTransport();
-    bool Unanswered();
+    bool Refuse();
+
+    // Discovery
+    enum class TAcceptance { AnyEcu, SameEcu, EcuOrReadyBootLoader };
+    enum class TProbe { Accepted, Refused, NoAnswer };
+    bool Discover(TAcceptance rule, uint8_t* identity);
+    void DropDevice();
+    bool IsUsbCapableWindows();
+    bool ProbeCable(TAcceptance rule, uint8_t* identity);
+    bool ProbeStick(TAcceptance rule, uint8_t* identity);
+    bool ProbeComPorts(TAcceptance rule, uint8_t* identity);
+    void ReportPortProbe(int index);
+    TProbe IdentifyAccepted(TAcceptance rule, uint8_t* identity);
+    bool BootLoaderReady(bool waitWhenBusy);
+    bool ReadBootState(uint8_t& state);
     int ProgramFileImage(const char* fileName, bool useDiscovery);
     int ProgramBlockImage(const FirmwareBlock* block, bool useDiscovery);
     int ProgramNonEmptyImage(bool useDiscovery);

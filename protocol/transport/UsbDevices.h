@@ -1,0 +1,13 @@
+// The USB interfaces discovery tries before the COM ports: the FTDI cable and the wireless stick.
+// Each factory answers null when that kind of device cannot be used here.
+#pragma once
+
+#include <cstdint>
+
+class TGasDevice;
+
+TGasDevice* CreateCableDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl);
+TGasDevice* CreateStickDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl);
+
+// An FTDI device that describes itself as the wireless port is plugged in.
+bool WirelessPortPresent();

@@ -1,0 +1,20 @@
+// Sets the COM index mapping for the life of the object and puts the old one back afterwards.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class TSerialPortsEnvironment
+{
+public:
+    // Index i maps to paths[i]; an empty path is a port that does not exist.
+    explicit TSerialPortsEnvironment(const std::vector<std::string>& paths);
+    ~TSerialPortsEnvironment();
+
+    TSerialPortsEnvironment(const TSerialPortsEnvironment&) = delete;
+    TSerialPortsEnvironment& operator=(const TSerialPortsEnvironment&) = delete;
+
+private:
+    std::optional<std::string> Saved;
+};
