@@ -1,10 +1,12 @@
 #include "UsbDevices.h"
 
-#include "GasDevice.h"
+#include "ComSerGas.h"
+#include "FtdiDriver.h"
+#include "GasFtdi.h"
 
 TGasDevice* CreateCableDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl)
 {
-    return nullptr;
+    return new TGasFtdi(PortFtdiCable, baudIndex, errorFlags, frameMode, dtrControl, rtsControl);
 }
 
 // The wireless stick transport is not part of the library yet.
@@ -13,4 +15,7 @@ TGasDevice* CreateStickDevice(int baudIndex, uint32_t* errorFlags, bool frameMod
     return nullptr;
 }
 
-bool WirelessPortPresent() { return false; }
+bool WirelessPortPresent()
+{
+    return FindFtdiDevice(FtdiDriver(), WirelessPortDescription, false).has_value();
+}

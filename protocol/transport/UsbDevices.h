@@ -9,5 +9,8 @@ class TGasDevice;
 TGasDevice* CreateCableDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl);
 TGasDevice* CreateStickDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl);
 
+// What the wireless stick's FTDI device says of itself.
+constexpr const char* WirelessPortDescription = "Wireless Port";
+
 // An FTDI device that describes itself as the wireless port is plugged in.
 bool WirelessPortPresent();

@@ -1,10 +1,11 @@
 // A protocol object talking to the ECU simulator through the real serial transport: the simulator
 // is COM index 0, found by discovery, with a session open and short time-outs. Status reports and
-// message boxes are recorded; sleeps run on the fake clock.
+// message boxes are recorded; sleeps run on the fake clock; no FTDI device is plugged in.
 #pragma once
 
 #include "EcuSimulator.h"
 #include "FakeClock.h"
+#include "FakeFtdiDriver.h"
 #include "ProtoGas.h"
 #include "ScriptedMessageBox.h"
 #include "SerialPortsEnvironment.h"
@@ -25,6 +26,7 @@ protected:
     std::vector<uint8_t> LastFrame() const;
 
     TFakeClock FakeClock;
+    TFakeFtdiDriver Ftdi; // no USB devices unless a test adds one
     TScriptedMessageBox Boxes;
     TEcuSimulator Sim;
     std::unique_ptr<TSerialPortsEnvironment> Ports;
