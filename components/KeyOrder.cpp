@@ -1,0 +1,45 @@
+#include "KeyOrder.h"
+
+#include <QKeyEvent>
+
+QChar TKeyOrder::CharOf(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return Enter;
+    case Qt::Key_Escape:
+        return Escape;
+    case Qt::Key_Backspace:
+        return Backspace;
+    default:
+        return event->text().isEmpty() ? QChar() : event->text().front();
+    }
+}
+
+void TKeyOrder::Deliver(QKeyEvent* event, TStages& stages)
+{
+    int key = event->key();
+    stages.KeyDown(key, event->modifiers());
+
+    const QChar typed = CharOf(event);
+    if (typed.isNull()) {
+        if (key == 0)
+            event->accept();
+        else
+            stages.DefaultKey(event);
+        return;
+    }
+    QChar character = typed;
+    stages.KeyPress(character);
+    if (character.isNull()) {
+        event->accept();
+    } else if (character == typed) {
+        stages.DefaultKey(event);
+    } else {
+        QKeyEvent rewritten(event->type(), event->key(), event->modifiers(), QString(character),
+                            event->isAutoRepeat(), event->count());
+        stages.DefaultKey(&rewritten);
+        event->setAccepted(rewritten.isAccepted());
+    }
+}
