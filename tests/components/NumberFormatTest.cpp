@@ -103,8 +103,9 @@ TEST_F(NumberFormatTest, ParsesOnlyWholeFiniteNumbers)
     for (const auto& c : cases) {
         double value = -99;
         EXPECT_EQ(TNumberFormat::TryParse(QString::fromLatin1(c.text), value), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        }
     }
 }
 
