@@ -4,44 +4,19 @@
 #pragma once
 
 #include "FtdiDriver.h"
-#include "GasDevice.h"
+#include "SerialLineDevice.h"
 
-#include <memory>
-#include <string>
-
-class TGasFtdi : public TGasDevice
+class TGasFtdi : public TSerialLineDevice
 {
 public:
     // The port argument is ignored: the port is always the cable's.
     TGasFtdi(int port, int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl);
     ~TGasFtdi() override;
 
-    int GetPort() override;
     int SetPort(int port) override;
-    int GetBaudIndex() override;
-    int SetBaudIndex(int index) override;
-    void SetDtrControl(int mode) override;
-    void SetRtsControl(int mode) override;
-    void SetTimeout(int ms) override;
-    int GetTimeout() override;
     bool Open() override;
-    void Close() override;
-    bool IsOpen() override;
-    bool Read(uint8_t* buf, unsigned len, int firstByteTimeout) override;
-    bool Write(const uint8_t* buf, unsigned len, int attempt) override;
-    int InQueueCount() override;
-    bool SendBreak(int ms) override;
-    void SetBreakTime(int ms) override;
-    int GetBreakTime() override;
-    bool SetDtr(bool level) override;
-    bool SetRts(bool level) override;
-    bool GetCts() override;
-    void ClearFrameMode() override;
-    void SetFrameMode() override;
-    bool IsFrameMode() override;
 
     static constexpr const char* CableDescription = "USB Serial Port";
-    static constexpr int MaxTimeout = 9999;
     static constexpr uint32_t DriverTimeout = 5; // ms: interval, multipliers and write constant
 
     // The device time-outs of a read time-out t: 5, 5, t, 5, 5. A read's first byte gets the
@@ -58,14 +33,18 @@ protected:
     // device.
     bool OpenDevice(uint32_t locationId, int baudIndex);
 
-    std::unique_ptr<TSerialLine> Handle;  // the open device; null while closed
-    TSerialTimeouts SavedTimeouts;        // the device's time-outs found at open, put back at close
-    bool PurgeBeforeWrite = true;         // a write first discards waiting input
-    TFtdiDriver* Library;                 // the driver in force when the transport was made
+    TSerialTimeouts LineTimeouts(int t) const override { return DeviceTimeouts(t); }
+    TSerialTimeouts FirstByteLineTimeouts(int, int firstByteTimeout) const override
+    {
+        return DeviceTimeouts(firstByteTimeout);
+    }
+    // Purges only when allowed and the input count is not 0 (a count of -1 purges too).
+    bool PurgesBeforeWrite() override { return PurgeBeforeWrite && InQueueCount() != 0; }
+    bool FlushesBeforeBreak() const override { return false; }
+
+    bool PurgeBeforeWrite = true; // a write first discards waiting input
+    TFtdiDriver* Library;         // the driver in force when the transport was made
 
 private:
-    bool FailOpen();
-    bool TransactionFailed() const;
-
     int FixedPort;
 };
