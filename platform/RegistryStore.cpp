@@ -1,10 +1,11 @@
 #include "RegistryStore.h"
 
+#include "FileReplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -227,6 +228,5 @@ bool TRegistryStore::WriteFile() const
             text += value.Data + u'\n'; // kept as it was read
         }
     }
-    QSaveFile file(FileName);
-    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+    return ReplaceFileWith(FileName, text.toUtf8());
 }
