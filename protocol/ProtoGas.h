@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ComSerGas.h"
+#include "FirmwareLineSource.h"
 
 #include <cstdint>
 #include <functional>
@@ -161,9 +162,28 @@ private:
     TProbe IdentifyAccepted(TAcceptance rule, uint8_t* identity);
     bool BootLoaderReady(bool waitWhenBusy);
     bool ReadBootState(uint8_t& state);
-    int ProgramFileImage(const char* fileName, bool useDiscovery);
-    int ProgramBlockImage(const FirmwareBlock* block, bool useDiscovery);
-    int ProgramNonEmptyImage(bool useDiscovery);
+
+    // Firmware programming
+    enum class TRecordMode { Srecord, IntelHex };
+    int ProgramFirmware(TFirmwareLineSource& source, int bootSpec, TRecordMode mode);
+    int CheckImage(TFirmwareLineSource& source, TRecordMode mode);
+    int Download(TFirmwareLineSource& source, const std::string& firstLine, int bootSpec, TRecordMode mode);
+    void SaveBaudSettings();
+    void RestoreBaudSettings();
+    void SetTransportBaud(int index);
+    bool ReachEcu(uint8_t* identity);
+    bool EnterBootLoader(int bootSpec);
+    bool SwitchBootSpeed(const uint8_t* identity);
+    bool SendDivisorOf(int baudIndex);
+    int ReadBootLoaderStatus();
+    bool StartProgramming();
+    void CleanUpBootLoader();
+    void LeaveAfterMismatch();
+    bool SendRecordLine(const std::string& line, TRecordMode mode);
+    bool SendSrecordLine(const std::string& line);
+    bool SendHexLine(const std::string& line);
+    bool SendRecordFrame(const std::vector<uint8_t>& frame);
+    void ReportProgress(int percent);
 
     TGasDevice* Device = nullptr;
     uint32_t ErrorFlags = 0;

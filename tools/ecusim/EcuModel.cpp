@@ -129,8 +129,16 @@ uint8_t TEcuModel::Memory(uint32_t address) const
 std::vector<uint8_t> TEcuModel::Answer(const TEcuRequest& r, size_t arrayExtraBytes)
 {
     ArrayExtra = arrayExtraBytes;
+    if (InBootLoader)
+        return BootLoader.Answer(r);
+    if (r.Kind != TFrameKind::Request) // boot-loader frames mean nothing to the application
+        return {};
     if (!r.ChecksumOk)
         return Refused(r);
+    if (IsBootEntry(r)) {
+        EnterBootLoader();
+        return TEcuReply::Ok();
+    }
     if (r.Group == fgCommand)
         return Command(r);
     if (!SessionOpen)
@@ -145,6 +153,22 @@ std::vector<uint8_t> TEcuModel::Answer(const TEcuRequest& r, size_t arrayExtraBy
     case fgWriteMemory: return WriteMemory(r);
     default: return Unsupported(r);
     }
+}
+
+void TEcuModel::EnterBootLoader()
+{
+    InBootLoader = true;
+    SessionOpen = false;
+    BootLoader.Restart();
+}
+
+// A write of the entry parameter (8 or 16 bits) with all bits set, in a session.
+bool TEcuModel::IsBootEntry(const TEcuRequest& r) const
+{
+    if (!BootLoader.Enterable || !SessionOpen || r.Group != fgWriteParam || r.Id != BootLoader.EntryParam)
+        return false;
+    const size_t size = r.Body.size();
+    return (size == 1 || size == 2) && std::all_of(r.Body.begin(), r.Body.end(), [](uint8_t b) { return b == 0xFF; });
 }
 
 std::vector<uint8_t> TEcuModel::Command(const TEcuRequest& r)

@@ -3,6 +3,7 @@
 // simulator guards it.
 #pragma once
 
+#include "BootLoader.h"
 #include "ParamTable.h"
 #include "RequestParser.h"
 
@@ -51,6 +52,14 @@ public:
     // A command that acknowledges with fixed data.
     void SetCommandReply(uint8_t code, std::vector<uint8_t> data, bool needsSession = true);
 
+    // The boot loader and whether the ECU runs it; the application restarts into it when the
+    // boot loader's entry parameter is written with all bits set.
+    TBootLoader BootLoader;
+    bool InBootLoader = false;
+    void EnterBootLoader();
+    // The line speed the ECU listens at, in baud; 0: the application hears every speed.
+    int ListeningBaud() const { return InBootLoader ? BootLoader.Baud() : 0; }
+
 private:
     struct TCommand
     {
@@ -67,6 +76,7 @@ private:
     std::vector<uint8_t> ReadBlock(const TEcuRequest& r);
     std::vector<uint8_t> ReadMemory(const TEcuRequest& r);
     std::vector<uint8_t> WriteMemory(const TEcuRequest& r);
+    bool IsBootEntry(const TEcuRequest& r) const;
 
     std::map<uint8_t, TCommand> Commands;
     std::map<uint8_t, TBlockSource> Blocks;

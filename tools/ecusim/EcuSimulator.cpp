@@ -110,11 +110,13 @@ void TEcuSimulator::Serve(const uint8_t* bytes, size_t count)
             if (Parser.Feed(bytes[i])) {
                 frameDone = true;
                 const TEcuRequest request = Parser.Take();
+                const int hostBaud = Port.Baud();
                 Frames.push_back(request.Bytes);
+                FrameBauds.push_back(hostBaud);
                 const TFrameFaults faults = Faults.NextFrame();
                 if (faults.GarbleEcho)
                     back ^= 0xFF;
-                reply = Reply(request, faults);
+                reply = Reply(request, faults, hostBaud);
             }
         }
         echo.push_back(back);
@@ -132,9 +134,10 @@ void TEcuSimulator::Serve(const uint8_t* bytes, size_t count)
     Port.Write(echo.data(), echo.size(), paced);
 }
 
-std::vector<uint8_t> TEcuSimulator::Reply(const TEcuRequest& request, const TFrameFaults& faults)
+std::vector<uint8_t> TEcuSimulator::Reply(const TEcuRequest& request, const TFrameFaults& faults, int hostBaud)
 {
-    if (faults.Silent)
+    const int listening = Model.ListeningBaud();
+    if (faults.Silent || (listening != 0 && listening != hostBaud))
         return {};
     std::vector<uint8_t> reply;
     if (faults.Busy) {
@@ -220,6 +223,18 @@ bool TEcuSimulator::SessionOpen() const
     return Model.SessionOpen;
 }
 
+void TEcuSimulator::EnterBootLoader()
+{
+    std::lock_guard lock(Mutex);
+    Model.EnterBootLoader();
+}
+
+bool TEcuSimulator::InBootLoader() const
+{
+    std::lock_guard lock(Mutex);
+    return Model.InBootLoader;
+}
+
 void TEcuSimulator::InjectSilence(int frames)
 {
     std::lock_guard lock(Mutex);
@@ -280,8 +295,15 @@ std::vector<std::vector<uint8_t>> TEcuSimulator::Trace() const
     return Frames;
 }
 
+std::vector<int> TEcuSimulator::TraceBauds() const
+{
+    std::lock_guard lock(Mutex);
+    return FrameBauds;
+}
+
 void TEcuSimulator::ClearTrace()
 {
     std::lock_guard lock(Mutex);
     Frames.clear();
+    FrameBauds.clear();
 }

@@ -1,6 +1,8 @@
 // The ECU simulator: a pseudo-terminal served by a thread of its own. Every byte from the host
 // is echoed (the line is half-duplex), each request frame is traced, checked and answered by the
-// ECU model, unless a fault says otherwise. Every public call is safe from any thread.
+// ECU model, unless a fault says otherwise. A frame sent at another line speed than the one the
+// ECU listens at (its boot loader after a speed divisor) is traced but not understood, so not
+// answered. Every public call is safe from any thread.
 #pragma once
 
 #include "EcuModel.h"
@@ -44,6 +46,9 @@ public:
     void SetMemory(uint32_t address, uint8_t value);
     uint8_t Memory(uint32_t address) const;
     bool SessionOpen() const;
+    // Restarts the ECU into its boot loader, as the entry write does; set it up through Edit.
+    void EnterBootLoader();
+    bool InBootLoader() const;
 
     // Faults, see TFaultPlan.
     void InjectSilence(int frames);
@@ -58,12 +63,14 @@ public:
 
     // The request frames received, byte for byte, in order.
     std::vector<std::vector<uint8_t>> Trace() const;
+    // The host's line speed (baud) at the end of each traced frame.
+    std::vector<int> TraceBauds() const;
     void ClearTrace();
 
 private:
     void Run();
     void Serve(const uint8_t* bytes, size_t count);
-    std::vector<uint8_t> Reply(const TEcuRequest& request, const TFrameFaults& faults);
+    std::vector<uint8_t> Reply(const TEcuRequest& request, const TFrameFaults& faults, int hostBaud);
     bool WaitForWake(int timeoutMs);
 
     mutable std::mutex Mutex;
@@ -71,6 +78,7 @@ private:
     TFaultPlan Faults;
     TRequestParser Parser;
     std::vector<std::vector<uint8_t>> Frames;
+    std::vector<int> FrameBauds;
     bool Paced = false;
     std::chrono::milliseconds FrameGap{500};
     std::chrono::steady_clock::time_point LastByte;

@@ -3,6 +3,17 @@
 namespace {
 constexpr uint8_t CountMask = 0x07;
 constexpr uint8_t CountWithLengthByte = 7;
+constexpr size_t RecordCountAt = 2;
+constexpr uint8_t RecordSum = 0xFF;
+
+TFrameKind KindOf(uint8_t first)
+{
+    if (first == StartFrameByte)
+        return TFrameKind::Start;
+    if (first == RecordFrameByte)
+        return TFrameKind::Record;
+    return TFrameKind::Request;
+}
 }
 
 uint8_t TRequestParser::Checksum(const uint8_t* bytes, size_t count)
@@ -18,6 +29,14 @@ size_t TRequestParser::ExpectedLength() const
 {
     if (Pending.empty())
         return 0;
+    switch (KindOf(Pending[0])) {
+    case TFrameKind::Start:
+        return 2;
+    case TFrameKind::Record:
+        return Pending.size() > RecordCountAt ? RecordCountAt + 1 + Pending[RecordCountAt] : 0;
+    case TFrameKind::Request:
+        break;
+    }
     const uint8_t count = Pending[0] & CountMask;
     if (count < CountWithLengthByte)
         return 2 + count + 1;
@@ -39,11 +58,26 @@ bool TRequestParser::Feed(uint8_t byte)
     request.Bytes = std::move(Pending);
     Pending.clear();
     const auto& b = request.Bytes;
+    request.Kind = KindOf(b[0]);
     request.Group = b[0] >> 3;
     request.Id = b[1];
-    const size_t bodyStart = (b[0] & CountMask) == CountWithLengthByte ? 3 : 2;
-    request.Body.assign(b.begin() + bodyStart, b.end() - 1);
-    request.ChecksumOk = Checksum(b.data(), b.size() - 1) == b.back();
+    switch (request.Kind) {
+    case TFrameKind::Start:
+        request.ChecksumOk = b[1] == StartFrameByte;
+        break;
+    case TFrameKind::Record:
+        // A record of count 0 has no checksum byte of its own and can never be good.
+        if (b.size() > RecordCountAt + 1)
+            request.Body.assign(b.begin() + RecordCountAt + 1, b.end() - 1);
+        request.ChecksumOk = Checksum(b.data() + RecordCountAt, b.size() - RecordCountAt) == RecordSum;
+        break;
+    case TFrameKind::Request: {
+        const size_t bodyStart = (b[0] & CountMask) == CountWithLengthByte ? 3 : 2;
+        request.Body.assign(b.begin() + bodyStart, b.end() - 1);
+        request.ChecksumOk = Checksum(b.data(), b.size() - 1) == b.back();
+        break;
+    }
+    }
     Ready = std::move(request);
     return true;
 }
