@@ -3,16 +3,16 @@
 #include "ComSerGas.h"
 #include "FtdiDriver.h"
 #include "GasFtdi.h"
+#include "wireless/GasVix.h"
 
 TGasDevice* CreateCableDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl)
 {
     return new TGasFtdi(PortFtdiCable, baudIndex, errorFlags, frameMode, dtrControl, rtsControl);
 }
 
-// The wireless stick transport is not part of the library yet.
 TGasDevice* CreateStickDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl)
 {
-    return nullptr;
+    return new TGasVix(PortWireless, baudIndex, errorFlags, frameMode, dtrControl, rtsControl);
 }
 
 bool WirelessPortPresent()
