@@ -4,6 +4,8 @@
 #include "MessageBox.h"
 #include "PersCodes.h"
 #include "ResourceFunctions.h"
+#include "ConfigIni.h"
+#include "TempCopy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,7 +59,6 @@ TStreamDati::TStreamDati(QObject* owner, const TStreamDatiForm& form)
     }
     ConfigureProtocol();
 
-    std::strncpy(FileName, "default", FileNameSize - 1);
     TakeFileCipherKey();
     ConfigFileOpen = 0;
     WriteThrough = 1;

@@ -15,9 +15,11 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TConfigIni;
+class TTempCopy;
 
 // The module's form values that name outside files: the libraries it loads and the folder that
 // holds the program's language files.
@@ -54,7 +56,6 @@ public:
     // Nothing to add at start-up; the constructor calls it once before it starts the timer.
     void InitExtra();
 
-    static constexpr int FileNameSize = 250;
     static constexpr int FileCipherKeySize = 50;
     static constexpr int LiveBufferSize = 50;
     static constexpr int NoteConfigSize = 65;
@@ -68,10 +69,27 @@ public:
     // The window that receives the module's WM_ECU_STATUS messages (the main window).
     WindowHandle MainWindow = nullptr;
 
-    char FileName[FileNameSize] = {};
+    // Configuration-file layer: one source open at a time, read and written through its plain copy.
+    // The open operations and a failed save throw TTransferError with the message text.
+    const QString& SetFileName(const QString& name);
+    void OpenConfigFile(bool decipher);
+    void CloseConfigFile(bool discard);
+    void OpenBuiltinConfig(int resourceNumber);
+    void OpenBuiltinContainer(int resourceNumber);
+    void DiscardConfigFile();
+    void DiscardContainerConfig();
+    bool IniReadInteger(int32_t& out, const char* key, const char* section) const;
+    bool IniReadBool(uint8_t& out, const char* key, const char* section) const;
+    bool IniReadString(char* dst, const char* key, const char* section, int len) const;
+    void IniWriteBool(uint8_t value, const char* key, const char* section);
+    void IniWriteInteger(int32_t value, const char* key, const char* section);
+    void IniWriteString(const char* text, const char* key, const char* section);
+
+    QString FileName = QStringLiteral("default"); // the configuration file a load or save uses
     uint8_t ConfigFileOpen = 0;
     char FileCipherKey[FileCipherKeySize] = {};
-    TConfigIni* ConfigIni = nullptr; // the open configuration source
+    std::unique_ptr<TConfigIni> ConfigIni; // the open source; null while none is open
+    std::unique_ptr<TTempCopy> ConfigCopy; // its plain copy, removed when the source closes
 
     QString MessErrReadFile;
     QString MessErrReadResource;
@@ -138,6 +156,8 @@ private:
     void ComputeTransferGrandTotal();
     void FillLiveBlocks();
     void SetDefaultConfiguration();
+    void OpenBuiltin(int resourceNumber, const std::function<bool(QByteArrayView, const QString&)>& writePlain);
+    void TakeSource(std::unique_ptr<TTempCopy> copy, std::unique_ptr<TConfigIni> ini);
     void StopStartUp(const QString& text);
     bool UsesLanguageFile() const;
 

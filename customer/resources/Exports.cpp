@@ -3,19 +3,28 @@
 // be replaced by the user's setting "ConfigFileKey" under the variant's registry key.
 #include "ResourceExports.h"
 #include "VariantData.h"
+#include "EmbeddedFile.h"
+
+#include "ConfigCipher.h"
 
 #include "CodePage.h"
 #include "Library.h"
 #include "ModuleResources.h"
 #include "RegistryStore.h"
 
+#include <QByteArray>
+
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <filesystem>
 #include <string>
 
 #define RESOURCES_EXPORT extern "C" __attribute__((visibility("default")))
 
 const unsigned char* PictureResource(int type, int id, int* size); // generated
+
+RESOURCES_EXPORT const char* _GetPass();
 
 namespace {
 
@@ -57,6 +66,27 @@ const char* Extension(const std::map<int, std::string>& extensions, int ecuType)
     if (found == extensions.end())
         found = extensions.find(-1);
     return found == extensions.end() ? "" : found->second.c_str();
+}
+
+// A built-in configuration enciphered with the key _GetPass gives now; the bytes stay valid
+// while the library is loaded.
+const unsigned char* ConfigurationResource(int id, int* size)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<int, std::string>, QByteArray> enciphered;
+    const std::string key = _GetPass();
+    for (int i = 0; i < BuiltinConfigurationsCount; ++i) {
+        const TEmbeddedFile& file = BuiltinConfigurations[i];
+        if (file.Number != id)
+            continue;
+        std::lock_guard lock(mutex);
+        QByteArray& bytes = enciphered[{id, key}];
+        if (bytes.isEmpty())
+            bytes = EncipherText(QByteArrayView(file.Bytes, file.Size), QByteArrayView(key));
+        *size = static_cast<int>(bytes.size());
+        return reinterpret_cast<const unsigned char*>(bytes.constData());
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -183,12 +213,14 @@ RESOURCES_EXPORT int _GetLoginData() { return 0; }
 RESOURCES_EXPORT int _GetConfExtIndex() { return 0; }
 RESOURCES_EXPORT int _GetCalibratingId() { return 0; }
 
-// The module's resources: the pictures; the built-in configurations (RT_CONFIGURATION) are
-// looked up here as well and have no entries yet.
+// The module's resources: the pictures and the built-in configurations, which are kept plain and
+// handed out enciphered with the configuration-file key in force.
 RESOURCES_EXPORT const unsigned char* _GetModuleResource(int type, int id, int* size)
 {
     if (!size)
         return nullptr;
+    if (type == RT_CONFIGURATION)
+        return ConfigurationResource(id, size);
     return PictureResource(type, id, size);
 }
 

@@ -59,7 +59,10 @@ TEST_F(ResourcesLibrary, AnswersFromItsDataFile)
     EXPECT_STREQ(r.GetConfExt(55), "vgc");
     EXPECT_STREQ(r.GetProgExt(55), "vfw");
     EXPECT_EQ(r.GetResourceId(55, 0, 0, 12, 18, 0), 1);
-    EXPECT_TRUE(FindModuleResource(r.Module, RT_CONFIGURATION, 1).empty()); // none built in yet
+    // The built-in configuration the data file names exists, enciphered; others do not.
+    EXPECT_TRUE(QByteArray::fromStdString(std::string(FindModuleResource(r.Module, RT_CONFIGURATION, 1)))
+                    .startsWith("ENCRYPTED_VLMJ_FILE\r\n"));
+    EXPECT_TRUE(FindModuleResource(r.Module, RT_CONFIGURATION, 99).empty());
 }
 
 TEST_F(ResourcesLibrary, TheUsersSettingReplacesTheFileKey)

@@ -195,7 +195,7 @@ TEST_P(DataModuleDefaults, ComeUpWithTheStandardOfficialConfiguration)
     EXPECT_EQ(dati->LiveRequest, int32_t(ParamIdTable[0] | 0x14100));
     EXPECT_EQ(dati->PreviousLiveRequest, 0);
     EXPECT_EQ(dati->LiveBufferLength, 50);
-    EXPECT_STREQ(dati->FileName, "default");
+    EXPECT_EQ(dati->FileName, "default");
     EXPECT_STREQ(dati->FileCipherKey, GetParam().FileKey);
     EXPECT_EQ(dati->WriteThrough, 1);
     EXPECT_EQ(dati->EcuInfoSupported, 1);

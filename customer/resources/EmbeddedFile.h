@@ -1,0 +1,13 @@
+// A file compiled into the library: its number and bytes.
+#pragma once
+
+struct TEmbeddedFile
+{
+    int Number;
+    const unsigned char* Bytes;
+    int Size;
+};
+
+// The built-in configurations, by resource number (generated from configurations/).
+extern const TEmbeddedFile BuiltinConfigurations[];
+extern const int BuiltinConfigurationsCount;
