@@ -52,6 +52,8 @@ struct TRangeCase
     std::function<int(ComSerGas&)> Get;
     int Value;
     int Expected;
+
+    friend void PrintTo(const TRangeCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class ProtoGasRange : public ProtoGasSettings, public testing::WithParamInterface<TRangeCase>
