@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "TempFolderFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,26 +153,8 @@ TEST(ConfigCipherTest, EmptyKeyIsRefused)
     EXPECT_FALSE(QFile::exists(cipher));
 }
 
-class ConfigCipherFileTest : public testing::Test
+class ConfigCipherFileTest : public TTempFolderFixture
 {
-protected:
-    QString Path(const char* name) const { return Dir.filePath(name); }
-    QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden); }
-
-    static void Write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    QTemporaryDir Dir;
 };
 
 TEST_F(ConfigCipherFileTest, FilesRoundTripByteForByte)
