@@ -8,6 +8,8 @@
 #include "transport/GasCom.h"
 #include "transport/GasDevice.h"
 #include "transport/UsbDevices.h"
+#include "wireless/GasVix.h"
+#include "wireless/GasVixFormLight.h"
 
 #include <algorithm>
 #include <array>
@@ -204,7 +206,17 @@ bool TProtoGas::IdentifyAndConnect()
 
 bool TProtoGas::HasWirelessPort() { return WirelessPortPresent(); }
 
-void TProtoGas::ShowWirelessManager() {}
+// On the stick transport in use, or on one the dialog makes itself when a stick is plugged in.
+void TProtoGas::ShowWirelessManager()
+{
+    if (auto* stick = dynamic_cast<TGasVix*>(Device)) {
+        TGasVixFormLight form(nullptr, Messages, Connected, stick, &ErrorFlags);
+        form.exec();
+    } else if (HasWirelessPort()) {
+        TGasVixFormLight form(nullptr, Messages, false, nullptr);
+        form.exec();
+    }
+}
 
 // The ready parameter is read as one value, whatever flags its spec carries.
 bool TProtoGas::WaitParamReady(ParamSpec spec, int timeoutMs)

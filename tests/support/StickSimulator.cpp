@@ -181,6 +181,12 @@ void TStickSimulator::Answer(uint8_t command, int target, std::vector<uint8_t> r
     Overrides.push_back({command, target, std::move(raw), times});
 }
 
+void TStickSimulator::OnBootRequest(std::function<void(int device)> hook)
+{
+    std::lock_guard lock(Mutex);
+    BootHook = std::move(hook);
+}
+
 std::vector<TStickPacket> TStickSimulator::Packets() const
 {
     std::lock_guard lock(Mutex);
@@ -347,6 +353,9 @@ std::optional<std::vector<uint8_t>> TStickSimulator::FromStick(const TStickPacke
             out.push_back(static_cast<uint8_t>(-level));
         return out;
     case 28:
+        if (BootHook)
+            BootHook(1);
+        return out;
     case 31:
         return out;
     case 36:
@@ -459,6 +468,9 @@ std::optional<std::vector<uint8_t>> TStickSimulator::FromRadio(const TStickPacke
         module.Address = static_cast<uint16_t>(in[1] | in[2] << 8);
         return out;
     case 25:
+        if (BootHook)
+            BootHook(2);
+        return out;
     case 26:
     case 31:
         return out;

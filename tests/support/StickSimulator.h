@@ -89,6 +89,10 @@ public:
     void Answer(uint8_t command, int target, std::vector<uint8_t> raw, int times = 1);
     void Silence(uint8_t command, int target, int times = 1) { Answer(command, target, {}, times); }
 
+    // Called when the stick is told to restart into its boot loader (device 1) or the module is
+    // (device 2), from the simulator's thread.
+    void OnBootRequest(std::function<void(int device)> hook);
+
     std::vector<TStickPacket> Packets() const;
     void ClearPackets();
     // The packets of one command, in order.
@@ -115,6 +119,7 @@ private:
     mutable std::mutex Mutex;
     TStickState Sim;
     std::vector<TOverride> Overrides;
+    std::function<void(int)> BootHook;
     std::vector<TStickPacket> Log;
     std::vector<uint8_t> Pending;
     int DiscoverTurn = 0;
