@@ -8,6 +8,7 @@
 #include "GasConnection.h"
 #include "GasRegistryData.h"
 #include "IniFile.h"
+#include "PersCodes.h"
 #include "Translator.h"
 
 #include <QObject>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TConfigIni;
 class TTempCopy;
@@ -55,6 +57,73 @@ public:
 
     // Nothing to add at start-up; the constructor calls it once before it starts the timer.
     void InitExtra();
+
+    // ---- Parameter cache and write-through
+    // How a setter marks the configuration once the ECU has its value: Ack marks modified and
+    // clears the official mark after an acknowledged write; First marks modified before writing;
+    // Always marks after the write whatever its result; Mod marks modified only; None marks nothing.
+    enum class TMark { Ack, First, Always, Mod, None };
+    // One write slot of the protocol object, called with the raw value to send.
+    using TEcuWrite = std::function<bool(ComSerGas&, int raw)>;
+
+    // Writes a value through to the ECU and stores in the cache what the ECU acknowledged: raw
+    // bounded to the element width of spec, the way it travels. True when stored.
+    bool WriteThroughField(int32_t& field, ParamSpec spec, int64_t raw, TMark mark, const TEcuWrite& write);
+    // Runs one write slot: true when the ECU acknowledged it, or off-line (no port open), where the
+    // protocol object accepts every write without sending. A port that is open without a session
+    // (the link is lost) accepts nothing.
+    bool WriteToEcu(const TEcuWrite& write, int raw);
+    // Reads with one read slot; false without a session or when the read failed.
+    bool ReadFromEcu(const std::function<bool(ComSerGas&)>& read);
+    ComSerGas* Protocol() const;
+
+    void SetOfficialConfig(bool on);
+    bool IsOfficialConfig() const;
+    static int IndexOfCode(const int* table, int count, int code);
+    unsigned GetClockFactor() const { return static_cast<uint32_t>(ClockFactor); }
+    unsigned GetEcuLevel() const { return static_cast<uint32_t>(EcuLevel); }
+
+    static ParamSpec Spec(int n, uint32_t flags = 0) { return ParamIdTable[n & 0xFF] | flags; }
+    // The raw value bounded to what one element of spec carries (8 or 16 bits, signed or not).
+    static int32_t BoundToSpec(ParamSpec spec, int64_t raw);
+    // Conversions between raw ECU values and units. The to-raw directions truncate toward zero
+    // (nearest: of value + 0.5), but a value a rounding error short of a whole count, as decimals
+    // like 0.29 x 100 are in binary, counts as that whole count.
+    static int64_t TruncRaw(double value);
+    static int64_t NearestRaw(double value) { return TruncRaw(value + 0.5); }
+    double TimeFromRaw(int32_t raw) const;
+    // Empty while the clock factor is 0: no raw count corresponds.
+    std::optional<int64_t> TimeToRaw(double ms) const;
+    static double VoltsFromRaw(int32_t raw);
+    static int64_t VoltsToRaw(double volts) { return NearestRaw(volts * 255 * 0.2); }
+
+    // ---- Variables by number: values in engineering units by parameter number
+    static constexpr double UnknownVariable = 800000;
+    double GetVariable(unsigned n);
+    double GetVariableIndexed(int n, unsigned i);
+    // 1 when the ECU acknowledged (or the value was already cached), 0 when the write failed or n
+    // is not known, -1 for a negative n.
+    int SetVariable(int n, double value);
+    int SetVariableIndexed(int n, unsigned i, double value);
+
+    // ---- ECU identity and customer codes
+    static bool IsSecondFamilyType(int ecuType)
+    {
+        return ecuType == 20 || ecuType == 23 || ecuType == 71 || ecuType == 72;
+    }
+    bool ReadEcuIdentity();
+    void SetOfflineIdentity(int ecuType);
+    bool WriteCustomerCode(uint8_t code);
+    bool WriteCustomerSubCode(int subCode);
+    // False without a session, or when the ECU refused the command or did not come back ready.
+    bool ApplySettingsAndRestart();
+    void PollErrorState();
+    bool Reconnect(unsigned timeoutMs);
+    bool WaitEcuReady(unsigned timeoutMs);
+
+    // ---- Sensor curves
+    void LoadGasTempCurve(int typeWord);
+    void LoadReducerTempCurve(bool fromEcu);
 
     static constexpr int FileCipherKeySize = 50;
     static constexpr int LiveBufferSize = 50;
@@ -142,6 +211,133 @@ public:
     char NoteConfig[NoteConfigSize] = {};
     int32_t NumeroRighe = 0;
     int32_t NumeroColonne = 0;
+
+    // ---- Parameter cache: identity-related and ECU-only values
+    int32_t EcuLevel = 0;
+    int32_t Param18 = 0;
+    int32_t Param23 = 0;
+    int32_t Param24 = 0;
+    int32_t Param25[10] = {};
+    int32_t Param67 = 0;
+    int32_t Param68 = 0;
+    int32_t Param78 = 0;
+    int32_t Param85 = 0;
+    int32_t Param86[3] = {};
+    int32_t Param88 = 0;
+    int32_t Param153[10] = {};
+    int32_t Param154[10] = {};
+    int32_t Param181 = 0;
+    int32_t Param182 = 0;
+    int32_t Param234[12] = {};
+    int32_t GasMinutes = 0;
+    int32_t PetrolMinutes = 0;
+    int32_t StatusWord = 0;
+
+    // ---- Parameter cache: lambda
+    int32_t TipoDiLambda = 0;
+    int32_t RifLambda = 0;
+    int32_t RitardoLetturaSonda = 0;
+    int32_t TempoSondaFredda = 0;
+    int32_t RifSupSondaFredda = 0;
+    int32_t RifInfSondaFredda = 0;
+    int32_t RifSupSondaCalda = 0;
+    int32_t RifInfSondaCalda = 0;
+    int32_t TipiLambda = 0;
+    int32_t LambdaOffset = 0;
+
+    // ---- Parameter cache: changeover, ignition and injection
+    int32_t SmagrimentoExtra = 0;
+    int32_t ChangeoverTempReducer = 0;
+    int32_t ChangeoverTempGas = 0;
+    int32_t GiriPerCambio = 0;
+    int32_t RitardoMinimoCambio = 0;
+    int32_t RitardoMinimoCambioHigh = 0;
+    int32_t NumeroCilindri = 0;
+    int32_t TipoDiTps = 0;
+    int32_t TempoCicchetto = 0;
+    int32_t AccensioneCambioPrt0013[4] = {};
+    int32_t AccensioneCambioPrt0014 = 0;
+    int32_t AccensioneCambioPrt0015 = 0;
+    int32_t AccensioneCambioPrt0016 = 0;
+    int32_t AccensioneCambioPrt0023 = 0;
+    int32_t AccensioneCambioPrt0024 = 0;
+    int32_t AccensioneCambioPrt0025[4] = {};
+    int32_t GiriCutoff = 0;
+    int32_t TempoCutoff = 0;
+    int32_t TipoIniezione = 0;
+    int32_t TempoInjContinua = 0;
+    int32_t CorrenteMantenimento = 0;
+    int32_t TempoRitBenzina = 0;
+    int32_t TempoMaxCorrenteCutoff = 0;
+    int32_t TempoMaxCorrente[2] = {};
+    int32_t Cilindrata = 0;
+    int32_t IniezionePrt0000 = 0;
+    int32_t IniezionePrt0007[6] = {};
+    int32_t IniezionePrt0008[4] = {};
+    int32_t IniezionePrt0009[2] = {};
+    int32_t IniezioneTInjBenzMaxCambio = 0;
+    int32_t TempoSovrapposizione = 0;
+    int32_t FreqHoldingCurrent = 0;
+    int32_t ValPercHoldingCurrent = 0;
+    int32_t SafetyTime = 0;
+    int32_t KFactor = 0;
+    int32_t KFactorParam[4] = {};
+    int32_t TempoFuoriStabilizzato = 0;
+    int32_t SafeDelay = 0;
+    int32_t TInjBenzMaxCambio = 0;
+    int32_t TempoMaxExtraInjBenz = 0;
+    int32_t TempiExtraIniettate[3] = {};
+    int32_t CorrSecondaBancata[12] = {};
+    int32_t TemperaturaGasCaldo = 0;
+    int32_t SogliaLetturaGiri = 0;
+    int32_t OverPressure = 0;
+    int32_t PressBassaRetropas = 0;
+    int32_t SogliaFlussoSubsonico = 0;
+    int32_t ParamMapEsterno[4] = {};
+
+    // ---- Parameter cache: emulation
+    int32_t EmulazionePrt0002 = 0;
+    int32_t EmulazionePrt0007 = 0;
+    int32_t EmulazionePrt0008[2] = {};
+    int32_t EmulazionePrt0010[2] = {};
+    int32_t EmulazionePrt0012 = 0;
+    int32_t EmulazionePrt0013 = 0;
+    int32_t EmulazionePrt0020 = 0;
+    int32_t EmulazionePrt0021 = 0;
+    int32_t EmulazionePosteriore[2] = {};
+    int32_t LivelloAlto = 0;
+    int32_t LivelloBasso = 0;
+    int32_t RitardoGiriEmulazione = 0;
+    int32_t SmagrimentoRientroCutoff = 0;
+    int32_t NumeroIniettateSmagrimento = 0;
+    int32_t TempoEmulazioneMagra = 0;
+    int32_t SmagrimentoMin = 0;
+    int32_t Text0001 = 0;
+    int32_t Text0002 = 0;
+
+    // ---- Parameter cache: generic sections, self-calibration
+    int32_t Sez0003Prt0003 = 0;
+    int32_t Sez0004Prt0000[2] = {};
+    int32_t Sez0004Prt0001[4] = {};
+    int32_t Sez0004Prt0002[2] = {};
+    int32_t Sez0004Prt0003 = 0;
+    int32_t Sez0005Prt0000 = 0;
+    int32_t Sez0005Prt0001 = 0;
+    int32_t Sez0005Prt0004 = 0;
+    int32_t Sez0006Prt0000 = 0;
+    int32_t Sez0006Prt0001[2] = {};
+    int32_t TemperaturaAutotaratura = 0;
+    int32_t SpostamentoTaratura = 0;
+    int32_t GiriAutotaratura = 0;
+    int32_t ParametriAutotaratura[3] = {};
+    int32_t AutoCalibByteArray[10] = {};
+    int32_t AutoCalibWordArray[10] = {};
+    int32_t SoglieSestanti[10] = {};
+
+    // ---- Parameter cache: temperature sensors and the ECU-held characteristic
+    int32_t TipoSensoreTemperaturaGas = 0;
+    int32_t ParametriTempMotore[5] = {};
+    int32_t EcuTempMotore[30] = {};
 
 public slots:
     void TimerIOTimer();

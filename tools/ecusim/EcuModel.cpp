@@ -1,6 +1,7 @@
 #include "EcuModel.h"
 
 #include "ComSerGas.h"
+#include "EcuParameterSet.h"
 #include "EcuReply.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ std::vector<uint8_t> Refused(const TEcuRequest& r)
 TEcuModel::TEcuModel()
     : Identity{0x01, 0x10, 0x03, 0x05}
 {
+    TEcuParameterSet::DefineIn(Params);
     Params.Define({.Id = ParamLiveBlock, .Count = 20, .Raw = {}});
     Params.Define({.Id = ParamReady, .Raw = {EcuReady}});
     SetBlock(1, std::vector<uint8_t>(LiveFrameSize, 0));

@@ -1,0 +1,76 @@
+// A data module whose protocol object is the delivered protocol library, talking through the real
+// serial transport to the ECU simulator on a pseudo-terminal (COM index 0). Sleeps run on the fake
+// clock; the module's status messages go to a recording window.
+#pragma once
+
+#include "DataModuleFixture.h"
+
+#include "EcuSimulator.h"
+#include "FakeClock.h"
+#include "RecordingStatusSink.h"
+#include "SerialPortsEnvironment.h"
+
+#include <memory>
+#include <vector>
+
+class TParamFixture : public TDataModuleFixture
+{
+protected:
+    using TBytes = std::vector<uint8_t>;
+
+    static constexpr uint8_t FirstFamilyEcuType = 0x10;
+    static constexpr uint8_t SecondFamilyEcuType = 71;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Sim.Start());
+        Sim.SetIdentity({0x12, FirstFamilyEcuType, 0x05, 0x02, 0x00, 0x00});
+        Ports = std::make_unique<TSerialPortsEnvironment>(std::vector<std::string>{Sim.SlavePath()});
+        BindVariant("Resources.dll");
+        Dati = Start();
+        ASSERT_NE(Gas(), nullptr);
+        Gas()->SetReplyTimeout(ShortReplyTimeout);
+        Dati->MainWindow = &Sink;
+    }
+
+    void TearDown() override
+    {
+        Dati.reset();
+        TDataModuleFixture::TearDown();
+    }
+
+    ComSerGas* Gas() const { return Dati->GasConnection->Protocol; }
+
+    // Finds the simulator, opens the session and forgets the frames so far.
+    void Connect()
+    {
+        uint8_t identity[EcuIdentitySize] = {};
+        ASSERT_TRUE(Gas()->FindInterface(identity));
+        ASSERT_TRUE(Gas()->Connect());
+        Sim.ClearTrace();
+    }
+
+    // Both sides of the second ECU family.
+    void UseSecondFamily()
+    {
+        Sim.Edit([](TEcuModel& ecu) { ecu.Family = 2; });
+        Dati->SecondFamily = 1;
+    }
+
+    static TBytes WithChecksum(TBytes bytes)
+    {
+        uint8_t sum = 0;
+        for (uint8_t b : bytes)
+            sum += b;
+        bytes.push_back(sum);
+        return bytes;
+    }
+
+    static constexpr int ShortReplyTimeout = 60;
+
+    TFakeClock Clock;
+    TEcuSimulator Sim;
+    std::unique_ptr<TSerialPortsEnvironment> Ports;
+    TRecordingStatusSink Sink;
+    std::unique_ptr<TStreamDati> Dati;
+};

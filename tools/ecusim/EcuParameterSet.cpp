@@ -1,0 +1,208 @@
+#include "EcuParameterSet.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int Both = 0;
+constexpr int First = TEcuParameterSet::FirstFamily;
+constexpr int Second = TEcuParameterSet::SecondFamily;
+
+TEcuParam Byte(uint8_t id, int family = Both)
+{
+    return {.Id = id, .Family = family, .Raw = {}};
+}
+TEcuParam SignedByte(uint8_t id, int family = Both)
+{
+    return {.Id = id, .Signed = true, .Family = family, .Raw = {}};
+}
+TEcuParam Word(uint8_t id, int family = Both)
+{
+    return {.Id = id, .ElementSize = 2, .Family = family, .Raw = {}};
+}
+TEcuParam Bytes(uint8_t id, int count, int family = Both)
+{
+    return {.Id = id, .Count = count, .Family = family, .Raw = {}};
+}
+TEcuParam SignedBytes(uint8_t id, int count, int family = Both)
+{
+    return {.Id = id, .Signed = true, .Count = count, .Family = family, .Raw = {}};
+}
+TEcuParam Words(uint8_t id, int count, int family = Both)
+{
+    return {.Id = id, .ElementSize = 2, .Count = count, .Family = family, .Raw = {}};
+}
+TEcuParam SignedWords(uint8_t id, int count, int family = Both)
+{
+    return {.Id = id, .ElementSize = 2, .Signed = true, .Count = count, .Family = family, .Raw = {}};
+}
+TEcuParam Map(uint8_t id, int rows, int columns, int family = Both)
+{
+    return {.Id = id, .Count = rows * columns, .Columns = columns, .Family = family, .Raw = {}};
+}
+TEcuParam WithValues(TEcuParam p, std::vector<uint32_t> raw)
+{
+    p.Raw = std::move(raw);
+    return p;
+}
+
+} // namespace
+
+std::vector<TEcuParam> TEcuParameterSet::Standard()
+{
+    return {
+        // Identity, session and configuration header.
+        Words(3, 2),
+        Map(13, 2, 8, First),
+        Map(84, 13, 12),
+        Byte(21),
+        Words(51, 1),
+        Byte(64),
+        Bytes(53, 30),
+        WithValues(Word(121), {2560}),
+        // Error words of each family.
+        Bytes(29, 5, First),
+        Bytes(57, 5, Second),
+        // Lambda.
+        Byte(4),
+        Byte(5),
+        Byte(6),
+        Byte(7),
+        Byte(8),
+        Byte(9),
+        Byte(10),
+        Byte(11),
+        // Changeover, ignition and injection values.
+        Byte(14, Second),
+        Byte(15),
+        Word(16),
+        Byte(17),
+        Word(18),
+        Byte(20),
+        Byte(22, First),
+        SignedByte(22, Second),
+        Byte(23),
+        Word(24),
+        Bytes(25, 10),
+        Byte(26),
+        Map(31, 3, 3, First),
+        Byte(31, Second),
+        Word(48, First),
+        Words(50, 2, First),
+        Word(50, Second),
+        Byte(52),
+        Byte(54, First),
+        Byte(56),
+        Word(59),
+        Word(60),
+        Byte(62),
+        Byte(67),
+        Byte(68),
+        Byte(70),
+        Byte(71),
+        Byte(72),
+        Word(73, First),
+        Words(74, 2),
+        Word(75),
+        Byte(78, First),
+        Word(79, First),
+        Bytes(81, 4),
+        Word(85, First),
+        Words(86, 3),
+        Word(88, First),
+        Word(98, First),
+        Word(100, First),
+        Byte(102, First),
+        Words(105, 4, First),
+        SignedWords(105, 15, Second),
+        Byte(106),
+        Byte(107),
+        Byte(108),
+        Byte(109),
+        Byte(110, First),
+        Bytes(110, 9, Second),
+        Map(113, 12, 12, First),
+        Words(113, 2, Second),
+        SignedByte(116, First),
+        Byte(116, Second),
+        Byte(117),
+        Byte(118),
+        Byte(119),
+        Byte(122),
+        Word(128),
+        Byte(135),
+        Byte(136),
+        Byte(137),
+        Bytes(140, 4, Second),
+        Word(141),
+        Word(142),
+        Byte(144),
+        Word(146),
+        Word(147),
+        Word(150),
+        Bytes(151, 3),
+        Words(152, 8, First),
+        Word(152, Second),
+        Words(154, 10),
+        Words(155, 3),
+        Word(156),
+        Word(157, Second),
+        SignedBytes(158, 12, First),
+        Bytes(158, 9, Second),
+        Words(160, 4, First),
+        Map(160, 2, 8, Second),
+        Words(161, 2, First),
+        Byte(162, Second),
+        Bytes(163, 2, First),
+        Bytes(170, 2, First),
+        Byte(171, First),
+        Bytes(171, 16, Second),
+        Word(172, First),
+        SignedWords(172, 16, Second),
+        Word(173, Second),
+        Byte(174, Second),
+        Words(175, 4, Second),
+        Byte(176, First),
+        Words(176, 2, Second),
+        Bytes(177, 12, First),
+        Word(177, Second),
+        Byte(178, First),
+        Word(178, Second),
+        Words(179, 2, First),
+        Byte(180, First),
+        Byte(181, First),
+        Word(182, First),
+        Bytes(185, 2, First),
+        Byte(187, First),
+        Byte(188, First),
+        Words(189, 12, First),
+        Bytes(189, 2, Second),
+        Byte(191, First),
+        Byte(195),
+        Words(198, 4, First),
+        Word(200),
+        Word(201, First),
+        Word(207, First),
+        Byte(213, First),
+        Byte(214, Second),
+        Bytes(217, 10),
+        Words(218, 10),
+        Words(219, 6),
+        Words(226, 4),
+        Byte(230, First),
+        Bytes(231, 4),
+        SignedWords(232, 2),
+        Bytes(233, 10),
+        Bytes(234, 12),
+        // Temperature sensors and the ECU-held characteristic.
+        Word(134),
+        SignedBytes(138, 5),
+        Bytes(139, 30),
+    };
+}
+
+void TEcuParameterSet::DefineIn(TParamTable& table)
+{
+    for (TEcuParam& p : Standard())
+        table.Define(std::move(p));
+}
