@@ -235,8 +235,8 @@ bool TStickBootLine::ServeStickApp()
     std::vector<uint8_t> payload;
     if (packet[2] == 1)
         payload = AppIdentityBytes();
-    std::vector<uint8_t> reply{AppReply, static_cast<uint8_t>(payload.size() + 2)};
-    reply.insert(reply.end(), payload.begin(), payload.end());
+    std::vector<uint8_t> reply = payload;
+    reply.insert(reply.begin(), {AppReply, static_cast<uint8_t>(payload.size() + 2)});
     Send(reply);
     if (packet[2] == 28)
         Sim.InBootLoader = true;
@@ -263,8 +263,8 @@ bool TStickBootLine::ServeModuleApp()
     switch (packet[1]) {
     case 1: {
         const std::vector<uint8_t> identity = AppIdentityBytes();
-        std::vector<uint8_t> reply{static_cast<uint8_t>(identity.size() + 1), AppReply};
-        reply.insert(reply.end(), identity.begin(), identity.end());
+        std::vector<uint8_t> reply = identity;
+        reply.insert(reply.begin(), {static_cast<uint8_t>(identity.size() + 1), AppReply});
         Send(reply);
         break;
     }

@@ -282,8 +282,9 @@ TEST_F(FormLight, PinChangeAndRemovalNeedTheCurrentPin)
         EXPECT_EQ(Boxes.Shown().back().Text, c.Message) << c.Label;
         EXPECT_EQ(Stick.State().Stick.Pin, c.PinAfter) << c.Label;
         EXPECT_EQ(Stick.State().Module.Pin, c.PinAfter) << c.Label;
-        if (c.Message.endsWith("6."))
+        if (c.Message.endsWith("6.")) {
             EXPECT_TRUE(Stick.PacketsOf(VixCmdChangePin).empty()) << c.Label;
+        }
         Form.reset();
     }
 }

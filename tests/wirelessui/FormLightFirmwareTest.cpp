@@ -76,8 +76,9 @@ TEST_P(FormLightFirmware, TheDeviceIsProgrammedAndTheLinkComesBack)
     EXPECT_TRUE(Vix().IsOpen());
     EXPECT_TRUE(Form->EditNomeDongle->isEnabled());
     EXPECT_TRUE(Form->EditNomeMcu->isEnabled());
-    if (Target() == 2)
+    if (Target() == 2) {
         EXPECT_EQ(Stick.PacketsOf(VixCmdWriteCheckup).size(), 1u);
+    }
 }
 
 TEST_P(FormLightFirmware, FailuresEndInTheirMessages)

@@ -135,7 +135,10 @@ TEST_F(VixProg, RefusalsAreFailures)
     for (const TCase& c : cases) {
         Line.Edit(c.Setup);
         EXPECT_FALSE(c.Run(Prog)) << c.Label;
-        Line.Edit([](TStickBootState& s) { s = TStickBootState{.InBootLoader = true}; });
+        Line.Edit([](TStickBootState& s) {
+            s = TStickBootState();
+            s.InBootLoader = true;
+        });
     }
 }
 
@@ -157,7 +160,11 @@ TEST_F(VixProg, EnteringTheBootLoaderByDeviceAndState)
         {"the stick's application, for the module", false, 9600, TGasVixProg::TargetModule, false},
     };
     for (const TCase& c : cases) {
-        Line.Edit([&](TStickBootState& s) { s = TStickBootState{.InBootLoader = c.InBootLoader, .AppBaud = c.AppBaud}; });
+        Line.Edit([&](TStickBootState& s) {
+            s = TStickBootState();
+            s.InBootLoader = c.InBootLoader;
+            s.AppBaud = c.AppBaud;
+        });
         EXPECT_EQ(Prog.EnterBootLoader(c.Target), c.Entered) << c.Label;
         EXPECT_EQ(Prog.IsOpen(), c.Entered) << c.Label;
         EXPECT_EQ(Line.State().InBootLoader, c.Entered || c.InBootLoader) << c.Label;
@@ -208,7 +215,8 @@ TEST_F(VixProg, ProgramResults)
     };
     for (const TCase& c : cases) {
         Line.Edit([&](TStickBootState& s) {
-            s = TStickBootState{.InBootLoader = true};
+            s = TStickBootState();
+            s.InBootLoader = true;
             c.Setup(s);
         });
         const std::vector<char> block = BlockOf(c.Text);
