@@ -339,6 +339,203 @@ public:
     int32_t ParametriTempMotore[5] = {};
     int32_t EcuTempMotore[30] = {};
 
+    // ---- Accessors: option words, K map and injector sequences
+    bool GetOptionFlag(unsigned n) const;
+    void SetOptionFlag(unsigned n, bool on);
+    bool GetOptionFlag2(unsigned n) const;
+    void SetOptionFlag2(unsigned n, bool on);
+    int GetBankCount() const;
+    void SetBankCount(int banks);
+    bool HasSecondBank() const;
+
+    static constexpr int KMapRowCapacity = 13;
+    static constexpr int KMapWidth = 12;
+    // Rows and columns in use, bounded to what the map holds: the map has one row more.
+    int GetKMapRows() const;
+    int GetKMapColumns() const;
+    unsigned GetKMapCell(int row, int col) const;
+    void SetKMapCell(int row, int col, unsigned value);
+    unsigned GetKMapRpmAxis(int i) const;
+    void SetKMapRpmAxis(int i, int rpm);
+    double GetKMapTinjAxis(int i) const;
+    void SetKMapTinjAxis(int i, double ms);
+    int GetAutoCalibCorrection(unsigned row, unsigned col) const;
+    void SetAutoCalibCorrection(unsigned row, unsigned col, int value);
+    void AddAutoCalibCorrection(unsigned row, unsigned col, int delta);
+
+    int GetInjectionSequence(unsigned row, unsigned i) const;
+    void SetInjectionSequence(unsigned row, unsigned i, int value);
+    void SetDefaultInjectionSequence();
+    // 0 valid, -1 read failed, -2 not supported, -3 a cylinder twice, -4 a cylinder above 7,
+    // -5 a used position marked unused.
+    int VerifyInjectionSequence();
+    bool RotateInjectionSequence(int n);
+
+    int32_t Flag1 = 0;
+    int32_t Flag2 = 0;
+    int32_t Flag3 = 0;
+    int32_t Flag4 = 0;
+    int32_t MappaK[KMapRowCapacity * KMapWidth] = {};
+    int32_t RifGiriK[KMapWidth] = {};
+    int32_t RifTempiK[KMapWidth] = {};
+    int32_t MappaCorrAutotaratura[16] = {};
+    int32_t InjectionSequence[16] = {};
+
+    // ---- Accessors: lambda, emission and level sensor
+    unsigned GetEmissionRpmAxis(unsigned i) const;
+    void SetEmissionRpmAxis(unsigned i, unsigned rpm);
+    double GetLambdaReference(unsigned i) const;
+    void SetLambdaReference(unsigned i, double value);
+    double GetLambdaReferenceMap(unsigned row, unsigned col) const;
+    void SetLambdaReferenceMap(unsigned row, unsigned col, double value);
+    double GetEmissionPressureAxis(unsigned i) const;
+    void SetEmissionPressureAxis(unsigned i, double bar);
+    double GetEmissionDelay(unsigned row, unsigned col) const;
+    double GetEmissionTinjAxis(unsigned i) const;
+    void SetEmissionTinjAxis(unsigned i, double ms);
+    double GetCutoffValue(unsigned i) const;
+    void SetCutoffValue(unsigned i, double value);
+    bool IsLambdaInverted() const;
+    bool IsLambdaOffsetEmulation() const;
+    void ResetLambdaReferences();
+    bool ApplyLambdaTypeDefaults();
+    bool IsLambdaProbeConnected(int probe) const;
+    int GetLambdaProbePosition(int probe) const;
+    void SetLambdaProbePosition(int probe, int position);
+    int GetLevelSensorType() const;
+    void SetLevelSensorType(int index);
+    unsigned GetLevelThreshold(unsigned i) const;
+    void SetLevelThreshold(unsigned i, unsigned value);
+    bool IsLevelSensorInverted() const;
+    int GetChangeoverMode() const;
+    void SetChangeoverMode(int mode);
+    int GetRpmSignalType() const;
+    void SetRpmSignalType(bool on);
+    bool IsRpmSignalTypeEnabled() const;
+    void SetRpmSignalTypeEnabled(bool on);
+    int GetTpsTypeBit0() const;
+
+    int32_t RifGiri[12] = {};
+    int32_t RiferimentiSondaLambda[12] = {};
+    int32_t EmulazionePrt0000[36] = {};
+    int32_t EmulazionePrt0001[4] = {};
+    int32_t EmulazionePrt0003[48] = {};
+    int32_t EmulazionePrt0004[4] = {};
+    int32_t IniezionePrt0014[2] = {};
+    int32_t TipoSensore = 0;
+    int32_t RifSensore[4] = {};
+    int32_t SavedChangeoverRpm = 0;
+
+    // ---- Accessors: temperatures, pressures, split fuel and sensors
+    double GetDiagnosisTemp(unsigned i) const;
+    void SetDiagnosisTemp(unsigned i, double degrees);
+    unsigned GetGasTempCorrection(unsigned i) const;
+    void SetGasTempCorrection(unsigned i, unsigned value);
+    unsigned GetReducerTempCorrection(unsigned i) const;
+    void SetReducerTempCorrection(unsigned i, unsigned value);
+    int GetGasTempCorrectionPoint(unsigned i) const;
+    void SetGasTempCorrectionPoint(unsigned i, int degrees);
+    int GetReducerTempCorrectionPoint(unsigned i) const;
+    void SetReducerTempCorrectionPoint(unsigned i, int degrees);
+    double GetChangeoverReducerTemp(unsigned i) const;
+    void SetChangeoverReducerTemp(unsigned i, double degrees);
+    int GetChangeoverGasTempPoint(unsigned i) const;
+    void SetChangeoverGasTempPoint(unsigned i, int degrees);
+    int GetSwitchOnTempPoint(unsigned i) const;
+    void SetSwitchOnTempPoint(unsigned i, int degrees);
+    int GetGasTempSensorType() const;
+    void SetGasTempSensorType(int type);
+    int GetReducerTempSensorType() const;
+    void SetReducerTempSensorType(int type);
+    int GetEngineTempParam(unsigned i) const;
+    int GetEngineTempPoint(unsigned i) const;
+    // Re-encode the stored temperatures of one curve after its sensor or option changed, so
+    // that they keep their degrees; nothing is written when the curve stayed the same.
+    void ReencodeGasTemperatures();
+    void ReencodeReducerTemperatures(bool reducerCurveFromEcu);
+
+    void SetDiffPressureCorrection(unsigned i, double percent);
+    double GetDiffPressurePoint(unsigned i) const;
+    void SetDiffPressurePoint(unsigned i, double bar);
+    int GetSplitFuelValue(unsigned i) const;
+    void SetSplitFuelValue(unsigned i, int value);
+    double GetSplitFuelAxis(unsigned i) const;
+    void SetSplitFuelAxis(unsigned i, double bar);
+    int GetSensorCalibration(unsigned i) const;
+    void SetSensorCalibration(unsigned i, int value);
+    int ReadInjectorType(unsigned i);
+    void SetInjectorType(unsigned i, int code);
+
+    int32_t TempDiagnosi[4] = {};
+    int32_t GasTempCoeff[9] = {};
+    int32_t ReducerTempCoeff[9] = {};
+    int32_t GasTempRif[10] = {};
+    int32_t ReducerTempRif[10] = {};
+    int32_t AccensioneCambioPrt0012[2] = {};
+    int32_t AccensioneCambioPrt0018[9] = {};
+    int32_t TemperaturaAccensione[9] = {};
+    int32_t CoeffPressDiff[15] = {};
+    uint8_t CoeffPressDiffByte = 0;
+    int32_t RifPressDiff[15] = {};
+    int32_t Sez0004Prt0004[10] = {};
+    int32_t Sez0004Prt0005[10] = {};
+    int32_t InjectorTypeEcu = 0;
+    int32_t TipoIniettoreSoftware = 0;
+    int32_t SensorCalibration[6] = {};
+
+    // ---- Accessors: diagnosis, service record, texts and ECU features
+    int GetDiagnosisWord(unsigned i, int kind);
+    void SetDiagnosisWord(unsigned i, int kind, int value);
+    int GetDiagnosisAction(unsigned row, unsigned col) const;
+    void SetDiagnosisAction(unsigned row, unsigned col, int value);
+
+    bool GetServiceFlag(int n) const;
+    void SetServiceFlag(int n, bool on);
+    int GetServiceInterval() const;
+    int GetServicePin() const;
+    const char* GetServiceText();
+    // text: up to 20 characters are taken, fewer when it ends sooner; the rest is zero-padded.
+    void WriteServiceRecord(int hours, int pin, const char* text);
+
+    const char* GetConfigName();
+    void SetConfigName(const char* text);
+    const char* GetNoteConfig() const { return NoteConfig; }
+    void SetNoteConfig(const char* text);
+    void SetVehicleText(int kind, const char* text);
+
+    bool HasInjectorHeating() const;
+    bool HasLowGasTempCheck() const;
+    bool HasRpmSignalSelection() const;
+    bool HasSelectiveObdErrorClear() const;
+    bool HasObdErrorClear() const;
+    bool HasTwoCylinderOption() const;
+    bool HasStartAndStop() const;
+    bool HasFallbackStarts() const;
+    bool HasExtraLevelSensor() const;
+    bool HasReducerTempSensorSelection() const;
+
+    int32_t Abilitazione[5] = {};
+    int32_t Azione[9] = {};
+    static constexpr int VehicleTextSize = 51;
+    static constexpr int EuroTextSize = 11;
+    char DescrizAuto[VehicleTextSize] = {};
+    char Euro[EuroTextSize] = {};
+    char Motore[VehicleTextSize] = {};
+    char Centralina[VehicleTextSize] = {};
+    char Cambio[VehicleTextSize] = {};
+    char ConfigNameText[29] = {};
+    char ServiceText[33] = {};
+
+    // ---- Accessor write helpers: one element, one map cell or one whole array, written through
+    // with the given mark; true when the ECU acknowledged and the cache took the value.
+    bool WriteElementThrough(int32_t& field, ParamSpec spec, int index, int64_t raw, TMark mark);
+    bool WriteCellThrough(int32_t& field, ParamSpec spec, int row, int col, int64_t raw, TMark mark);
+    bool WriteScalarThrough(int32_t& field, ParamSpec spec, int64_t raw, TMark mark);
+    bool WriteArrayThrough(int32_t* fields, int count, ParamSpec spec, const int32_t* values, TMark mark);
+    // Reads a whole array parameter into a buffer as large as any reply and copies the first
+    // count elements into out; false when the read failed.
+    bool ReadArrayFromEcu(ParamSpec spec, int32_t* out, int count);
+
 public slots:
     void TimerIOTimer();
 

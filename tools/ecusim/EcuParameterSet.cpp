@@ -40,6 +40,10 @@ TEcuParam Map(uint8_t id, int rows, int columns, int family = Both)
 {
     return {.Id = id, .Count = rows * columns, .Columns = columns, .Family = family, .Raw = {}};
 }
+TEcuParam SignedMap(uint8_t id, int rows, int columns, int family = Both)
+{
+    return {.Id = id, .Signed = true, .Count = rows * columns, .Columns = columns, .Family = family, .Raw = {}};
+}
 TEcuParam WithValues(TEcuParam p, std::vector<uint32_t> raw)
 {
     p.Raw = std::move(raw);
@@ -198,6 +202,47 @@ std::vector<TEcuParam> TEcuParameterSet::Standard()
         Word(134),
         SignedBytes(138, 5),
         Bytes(139, 30),
+        // Option words, K map axes and corrections, injector sequences and order.
+        Words(192, 2, First),
+        Word(193, First),
+        Words(193, 2, Second),
+        SignedWords(55, 12),
+        SignedWords(61, 12),
+        SignedMap(149, 4, 4),
+        Bytes(14, 8, First),
+        Bytes(13, 5, Second),
+        // Emission tables, cut-off and level sensor.
+        Words(12, 12),
+        Bytes(130, 12),
+        Map(112, 3, 12, First),
+        Words(112, 8, Second),
+        Words(111, 4, First),
+        Bytes(111, 8, Second),
+        Words(132, 4, First),
+        Byte(36),
+        Bytes(37, 4),
+        // Temperature corrections, changeover and switch-on temperatures.
+        Bytes(42, 10),
+        Bytes(43, 9),
+        Bytes(92, 10),
+        Bytes(93, 9),
+        Bytes(104, 2, First),
+        Bytes(104, 15, Second),
+        Bytes(47, 9, First),
+        // Pressures, split fuel, sensor calibration and injector type.
+        Words(123, 15),
+        SignedWords(124, 15),
+        Bytes(196, 10),
+        Bytes(197, 10),
+        SignedWords(120, 6),
+        Bytes(148, 2),
+        // Diagnosis, service record, note and information block.
+        Bytes(28, 5, First),
+        Bytes(58, 5, Second),
+        Map(49, 3, 3, Second),
+        Bytes(227, 25),
+        Bytes(27, 48, First),
+        Bytes(194, 30),
     };
 }
 
