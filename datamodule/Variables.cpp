@@ -305,6 +305,10 @@ std::optional<TVariable> IndexedVariable(TStreamDati& d, int n, unsigned i)
     case 158:
         return SignedRaw(d.CorrSecondaBancata, Signed8, 12);
     case 160:
+        // In the second family parameter 160 is the injector-sequence map: number 175 serves there.
+        if (d.SecondFamily)
+            return std::nullopt;
+        return Time(d.Sez0004Prt0001, 4);
     case 175:
         return Time(d.Sez0004Prt0001, 4);
     case 161:

@@ -88,8 +88,9 @@ TEST_P(VerifySequence, ChecksTheEcuOrderAndKeepsOnlyAValidOne)
 
     EXPECT_EQ(Dati->VerifyInjectionSequence(), c.Result);
     EXPECT_EQ(CacheRow(*Dati, 0), c.Result == 0 ? c.OnEcu : before);
-    if (c.Result == 0)
+    if (c.Result == 0) {
         EXPECT_EQ(EcuRow(Sim, 13, 0), c.OnEcu);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -178,8 +178,9 @@ TEST_P(ChangeoverMode, StartOnGasKeepsTheRpmAside)
         Dati->SetChangeoverMode(c.Modes[k]);
         EXPECT_EQ(Sim.Param(16), c.OnEcu[k]) << "mode " << k;
         EXPECT_EQ(Dati->GiriPerCambio, c.OnEcu[k]);
-        if (c.Modes[k] <= 2)
+        if (c.Modes[k] <= 2) {
             EXPECT_EQ(Dati->GetChangeoverMode(), c.Modes[k]);
+        }
     }
 }
 

@@ -59,8 +59,9 @@ TEST_P(OptionFlag, WritesBothWordsInOneFrame)
     EXPECT_EQ(Sim.Param(3, 1), c.Flag2After);
     EXPECT_EQ(Dati->Flag1, c.Flag1After);
     EXPECT_EQ(Dati->Flag2, c.Flag2After);
-    if (c.N <= 35 && c.Writes)
+    if (c.N <= 35 && c.Writes) {
         EXPECT_EQ(Dati->GetOptionFlag(c.N), c.On);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionFlag, testing::ValuesIn(OptionCases),

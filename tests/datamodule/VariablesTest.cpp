@@ -212,3 +212,13 @@ TEST_F(Variables, SharedFieldAnswersToBothFamiliesNumbers)
     EXPECT_EQ(Dati->SetVariableIndexed(175, 0, 30), 1);
     EXPECT_DOUBLE_EQ(Dati->GetVariableIndexed(160, 0), Dati->GetVariableIndexed(175, 0));
 }
+
+TEST_F(Variables, SecondFamilyNeverWritesPetrolTimesIntoTheInjectorSequenceMap)
+{
+    UseSecondFamily();
+    Connect();
+    EXPECT_EQ(Dati->SetVariableIndexed(160, 0, 30), 0);
+    EXPECT_EQ(Dati->GetVariableIndexed(160, 0), TStreamDati::UnknownVariable);
+    EXPECT_TRUE(Sim.Trace().empty());
+    EXPECT_EQ(Dati->SetVariableIndexed(175, 0, 30), 1);
+}
