@@ -140,6 +140,6 @@ TEST_F(Discovery, WaitParamReadyPollsOnTheClockUntilReady)
     EXPECT_FALSE(Gas->WaitParamReady(2, 1200));
     EXPECT_EQ(FakeClock.Sleeps(), (std::vector<uint32_t>{500, 500, 500}));
     Sim.SetParam(2, 0, EcuReady);
-    // An array flag on the spec still reads one value.
+    // An array flag in the ParamSpec still reads one value.
     EXPECT_TRUE(Gas->WaitParamReady(0x14100 | 2, 0));
 }
