@@ -225,7 +225,3 @@ void TStreamDati::StopStartUp(const QString& text)
 void TStreamDati::InitExtra()
 {
 }
-
-void TStreamDati::TimerIOTimer()
-{
-}

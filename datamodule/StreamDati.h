@@ -8,6 +8,7 @@
 #include "GasConnection.h"
 #include "GasRegistryData.h"
 #include "IniFile.h"
+#include "LiveFrame.h"
 #include "PersCodes.h"
 #include "Translator.h"
 
@@ -536,6 +537,18 @@ public:
     // count elements into out; false when the read failed.
     bool ReadArrayFromEcu(ParamSpec spec, int32_t* out, int count);
 
+    // ---- Live poll, link supervision and transfer progress
+    // What the poll reads by default: parameter 0 as 20 byte values, which identify the ECU.
+    static int32_t DefaultLiveRequest() { return static_cast<int32_t>(Spec(0, psArray | 20u << psCountShift)); }
+    // The default request, or a data-block number (1: the live frame).
+    void SetLiveRequest(int request) { LiveRequest = request; }
+    uint8_t* GetLiveBuffer() { return LiveBuffer; }
+    // The live frame last read, decoded by its own length.
+    TLiveFrame GetLiveFrame() const { return TLiveFrame::Decode(LiveBuffer, LiveBufferLength); }
+    // Adds the bytes of one transferred block to TransferTotal and, with send, sends the
+    // percentage of grandTotal to every open form.
+    void AddTransferProgress(int paramWord, unsigned grandTotal, bool send);
+
 public slots:
     void TimerIOTimer();
 
@@ -556,6 +569,12 @@ private:
 
     QString ProgramFolder;
     QString LanguageFileProtocolDllName;
+
+    // ---- Live poll steps
+    bool ReadLiveRequest(ComSerGas& protocol);
+    bool RestoreLiveLink(ComSerGas& protocol);
+    void CheckEcuOnLink(ComSerGas& protocol);
+    void ReportLinkLost(unsigned icon);
 };
 
 // The application's data module, created at start-up before the main window.

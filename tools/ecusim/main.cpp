@@ -1,6 +1,8 @@
 // ecusim: serves a simulated ECU on a pseudo-terminal. Prints the terminal's path on the first
-// line and runs until SIGINT or SIGTERM. --pace answers at the line speed the host set.
+// line and runs until SIGINT or SIGTERM; its engine runs a drive cycle. --pace answers at the line
+// speed the host set.
 #include "EcuSimulator.h"
+#include "LiveEngine.h"
 
 #include <csignal>
 #include <cstdio>
@@ -26,8 +28,10 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    TLiveEngine engine;
     TEcuSimulator simulator;
     simulator.SetPacing(paced);
+    simulator.Edit([&engine](TEcuModel& ecu) { engine.Install(ecu); });
     if (!simulator.Start()) {
         std::fprintf(stderr, "ecusim: cannot create a pseudo-terminal\n");
         return 1;
