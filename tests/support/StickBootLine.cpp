@@ -4,10 +4,6 @@
 #include <cstdlib>
 #include <numeric>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -33,19 +29,6 @@ std::vector<uint8_t> WithSum(std::vector<uint8_t> bytes)
     return bytes;
 }
 
-int BaudOf(speed_t code)
-{
-    switch (code) {
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
-    }
-}
-
 } // namespace
 
 TStickBootLine::TStickBootLine(TDevice device) : Device(device) {}
@@ -57,41 +40,17 @@ TStickBootLine::~TStickBootLine()
 
 bool TStickBootLine::Start()
 {
-    Master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0 || !ptsname(Master))
-        return false;
-    Path = ptsname(Master);
-    SlaveKeeper = ::open(Path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (SlaveKeeper < 0)
-        return false;
-    termios t{};
-    tcgetattr(SlaveKeeper, &t);
-    cfmakeraw(&t);
-    cfsetispeed(&t, B9600);
-    cfsetospeed(&t, B9600);
-    tcsetattr(SlaveKeeper, TCSANOW, &t);
-    fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
-    int wake[2];
-    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    WakeRead = wake[0];
-    WakeWrite = wake[1];
-    Worker = std::thread([this] { Run(); });
-    return true;
+    Line.OnHostBytes = [this](const uint8_t* bytes, size_t count) { Take(bytes, count); };
+    Line.OnIdle = [this] {
+        std::lock_guard lock(Mutex);
+        Pending.clear();
+    };
+    return Line.Start(BootBaud, IdleMs);
 }
 
 void TStickBootLine::Stop()
 {
-    if (Worker.joinable()) {
-        const uint8_t b = 1;
-        [[maybe_unused]] const ssize_t n = ::write(WakeWrite, &b, 1);
-        Worker.join();
-    }
-    for (int* fd : {&Master, &SlaveKeeper, &WakeRead, &WakeWrite}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
+    Line.Stop();
 }
 
 void TStickBootLine::Edit(const std::function<void(TStickBootState&)>& change)
@@ -111,29 +70,6 @@ void TStickBootLine::EnterBootLoader()
     std::lock_guard lock(Mutex);
     Sim.InBootLoader = true;
     Pending.clear();
-}
-
-void TStickBootLine::Run()
-{
-    uint8_t chunk[512];
-    for (;;) {
-        pollfd fds[2] = {{WakeRead, POLLIN, 0}, {Master, POLLIN, 0}};
-        const int ready = poll(fds, 2, IdleMs);
-        if (ready < 0 && errno != EINTR)
-            return;
-        if (fds[0].revents)
-            return;
-        if (ready == 0) {
-            std::lock_guard lock(Mutex);
-            Pending.clear();
-            continue;
-        }
-        if (fds[1].revents & POLLIN) {
-            const ssize_t n = ::read(Master, chunk, sizeof chunk);
-            if (n > 0)
-                Take(chunk, static_cast<size_t>(n));
-        }
-    }
 }
 
 void TStickBootLine::Take(const uint8_t* bytes, size_t count)
@@ -285,20 +221,10 @@ bool TStickBootLine::ServeModuleApp()
 
 void TStickBootLine::Send(const std::vector<uint8_t>& bytes)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(Master, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<size_t>(n);
-        else if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
-    }
+    Line.Write(bytes);
 }
 
 int TStickBootLine::HostBaud() const
 {
-    termios t{};
-    if (tcgetattr(Master, &t) != 0)
-        return 0;
-    return BaudOf(cfgetospeed(&t));
+    return Line.HostBaud();
 }

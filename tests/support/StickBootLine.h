@@ -9,6 +9,8 @@
 // Every public call is safe from any thread.
 #pragma once
 
+#include "PtyServer.h"
+
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -45,7 +47,7 @@ public:
 
     bool Start();
     void Stop();
-    std::string SlavePath() const { return Path; }
+    std::string SlavePath() const { return Line.SlavePath(); }
 
     void Edit(const std::function<void(TStickBootState&)>& change);
     TStickBootState State() const;
@@ -55,7 +57,6 @@ public:
     static constexpr int BootBaud = 9600;
 
 private:
-    void Run();
     void Take(const uint8_t* bytes, size_t count);
     bool ServeBoot();
     bool ServeStickApp();
@@ -70,10 +71,5 @@ private:
     TStickBootState Sim;
     std::vector<uint8_t> Pending;
 
-    int Master = -1;
-    int SlaveKeeper = -1;
-    int WakeRead = -1;
-    int WakeWrite = -1;
-    std::string Path;
-    std::thread Worker;
+    TPtyServer Line; // last: its thread stops before the state it serves goes
 };

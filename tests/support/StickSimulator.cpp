@@ -17,57 +17,6 @@ constexpr uint8_t EscapeByte = 0xEF;
 constexpr int IdleMs = 50; // a packet left incomplete this long is dropped
 const std::string NoPin = "    ";
 
-struct TSpeed
-{
-    int Baud;
-    speed_t Code;
-};
-
-constexpr TSpeed Speeds[] = {{110, B110},     {300, B300},      {1200, B1200},   {2400, B2400},
-                             {4800, B4800},   {9600, B9600},    {19200, B19200}, {38400, B38400},
-                             {57600, B57600}, {115200, B115200}};
-
-speed_t CodeOf(int baud)
-{
-    for (const TSpeed& s : Speeds) {
-        if (s.Baud == baud)
-            return s.Code;
-    }
-    return B9600;
-}
-
-int BaudOf(speed_t code)
-{
-    for (const TSpeed& s : Speeds) {
-        if (s.Code == code)
-            return s.Baud;
-    }
-    return 0;
-}
-
-void MakeRaw(int fd, int baud)
-{
-    termios t{};
-    if (tcgetattr(fd, &t) != 0)
-        return;
-    cfmakeraw(&t);
-    cfsetispeed(&t, CodeOf(baud));
-    cfsetospeed(&t, CodeOf(baud));
-    tcsetattr(fd, TCSANOW, &t);
-}
-
-void WriteAll(int fd, const std::vector<uint8_t>& bytes)
-{
-    size_t done = 0;
-    while (fd >= 0 && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<size_t>(n);
-        else if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
-    }
-}
-
 void AddWord(std::vector<uint8_t>& bytes, int value)
 {
     bytes.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -85,9 +34,8 @@ void AddNameAndPin(std::vector<uint8_t>& bytes, const TStickRadio& radio)
 
 std::vector<uint8_t> ReplyOf(std::vector<uint8_t> payload)
 {
-    std::vector<uint8_t> bytes{ReplyByte, static_cast<uint8_t>(payload.size() + 2)};
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
-    return bytes;
+    payload.insert(payload.begin(), {ReplyByte, static_cast<uint8_t>(payload.size() + 2)});
+    return payload;
 }
 
 std::vector<uint8_t> Settings(int speed, uint8_t powerCode)
@@ -118,36 +66,30 @@ TStickSimulator::~TStickSimulator()
 
 bool TStickSimulator::Start()
 {
-    Master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0 || !ptsname(Master))
-        return false;
-    Path = ptsname(Master);
-    SlaveKeeper = ::open(Path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (SlaveKeeper < 0)
-        return false;
-    MakeRaw(SlaveKeeper, 115200);
-    fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
-    int wake[2];
-    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    WakeRead = wake[0];
-    WakeWrite = wake[1];
-    Worker = std::thread([this] { Run(); });
-    return true;
+    Line.OnHostBytes = [this](const uint8_t* bytes, size_t count) { TakeBytes(bytes, count); };
+    Line.OnIdle = [this] {
+        std::lock_guard lock(Mutex);
+        Pending.clear();
+    };
+    Line.ExtraFd = [this] {
+        std::lock_guard lock(Mutex);
+        return Ecu;
+    };
+    // What the ECU answers goes back to the host while the radio link is up.
+    Line.OnExtraBytes = [this](const uint8_t* bytes, size_t count) {
+        std::lock_guard lock(Mutex);
+        if (Sim.LinkUp())
+            Line.Write(std::vector<uint8_t>(bytes, bytes + count));
+    };
+    return Line.Start(115200, IdleMs);
 }
 
 void TStickSimulator::Stop()
 {
-    if (Worker.joinable()) {
-        const uint8_t b = 1;
-        [[maybe_unused]] const ssize_t n = ::write(WakeWrite, &b, 1);
-        Worker.join();
-    }
-    for (int* fd : {&Master, &SlaveKeeper, &Ecu, &WakeRead, &WakeWrite}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
+    Line.Stop();
+    if (Ecu >= 0)
+        ::close(Ecu);
+    Ecu = -1;
 }
 
 bool TStickSimulator::AttachEcu(const std::string& ttyPath)
@@ -156,7 +98,7 @@ bool TStickSimulator::AttachEcu(const std::string& ttyPath)
     if (fd < 0)
         return false;
     std::lock_guard lock(Mutex);
-    MakeRaw(fd, Sim.EcuBaud);
+    MakeRawLine(fd, Sim.EcuBaud);
     if (Ecu >= 0)
         ::close(Ecu);
     Ecu = fd;
@@ -207,40 +149,6 @@ std::vector<TStickPacket> TStickSimulator::PacketsOf(uint8_t command) const
             packets.push_back(packet);
     }
     return packets;
-}
-
-void TStickSimulator::Run()
-{
-    uint8_t chunk[512];
-    for (;;) {
-        int ecu = -1;
-        {
-            std::lock_guard lock(Mutex);
-            ecu = Ecu;
-        }
-        pollfd fds[3] = {{WakeRead, POLLIN, 0}, {Master, POLLIN, 0}, {ecu, POLLIN, 0}};
-        const int ready = poll(fds, ecu >= 0 ? 3 : 2, IdleMs);
-        if (ready < 0 && errno != EINTR)
-            return;
-        if (fds[0].revents)
-            return;
-        if (ready == 0) {
-            std::lock_guard lock(Mutex);
-            Pending.clear();
-            continue;
-        }
-        if (fds[1].revents & POLLIN) {
-            const ssize_t n = ::read(Master, chunk, sizeof chunk);
-            if (n > 0)
-                TakeBytes(chunk, static_cast<size_t>(n));
-        }
-        if (ecu >= 0 && (fds[2].revents & POLLIN)) {
-            const ssize_t n = ::read(ecu, chunk, sizeof chunk);
-            std::lock_guard lock(Mutex);
-            if (n > 0 && Sim.LinkUp())
-                WriteAll(Master, std::vector<uint8_t>(chunk, chunk + n));
-        }
-    }
 }
 
 void TStickSimulator::TakeBytes(const uint8_t* bytes, size_t count)
@@ -298,7 +206,7 @@ void TStickSimulator::Handle(const TStickPacket& packet)
 {
     if (packet.Command == 0) {
         if (Sim.LinkUp() && Ecu >= 0 && !packet.Payload.empty())
-            WriteAll(Ecu, std::vector<uint8_t>(packet.Payload.begin() + 1, packet.Payload.end()));
+            WriteAllTo(Ecu, std::vector<uint8_t>(packet.Payload.begin() + 1, packet.Payload.end()));
         return;
     }
     for (auto it = Overrides.begin(); it != Overrides.end(); ++it) {
@@ -306,12 +214,12 @@ void TStickSimulator::Handle(const TStickPacket& packet)
             const std::vector<uint8_t> raw = it->Raw;
             if (--it->Times <= 0)
                 Overrides.erase(it);
-            WriteAll(Master, raw);
+            Line.Write(raw);
             return;
         }
     }
     if (const auto reply = packet.Target == 1 ? FromRadio(packet) : FromStick(packet))
-        WriteAll(Master, ReplyOf(*reply));
+        Line.Write(ReplyOf(*reply));
 }
 
 // Commands the stick answers itself.
@@ -491,13 +399,10 @@ std::optional<std::vector<uint8_t>> TStickSimulator::FromRadio(const TStickPacke
 void TStickSimulator::SetEcuSpeed(int baud)
 {
     if (Ecu >= 0)
-        MakeRaw(Ecu, baud);
+        MakeRawLine(Ecu, baud);
 }
 
 int TStickSimulator::HostBaud() const
 {
-    termios t{};
-    if (tcgetattr(Master, &t) != 0)
-        return 0;
-    return BaudOf(cfgetospeed(&t));
+    return Line.HostBaud();
 }

@@ -9,6 +9,8 @@
 // Every public call is safe from any thread.
 #pragma once
 
+#include "PtyServer.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -76,7 +78,7 @@ public:
 
     bool Start();
     void Stop();
-    std::string SlavePath() const { return Path; }
+    std::string SlavePath() const { return Line.SlavePath(); }
 
     // Puts the module on an ECU line: a terminal opened in raw mode.
     bool AttachEcu(const std::string& ttyPath);
@@ -107,7 +109,6 @@ private:
         int Times;
     };
 
-    void Run();
     void TakeBytes(const uint8_t* bytes, size_t count);
     bool ParsePacket(TStickPacket& packet, size_t& used) const;
     void Handle(const TStickPacket& packet);
@@ -124,11 +125,6 @@ private:
     std::vector<uint8_t> Pending;
     int DiscoverTurn = 0;
 
-    int Master = -1;
-    int SlaveKeeper = -1;
     int Ecu = -1;
-    int WakeRead = -1;
-    int WakeWrite = -1;
-    std::string Path;
-    std::thread Worker;
+    TPtyServer Line; // last: its thread stops before the state it serves goes
 };
