@@ -549,6 +549,45 @@ public:
     // percentage of grandTotal to every open form.
     void AddTransferProgress(int paramWord, unsigned grandTotal, bool send);
 
+    // ---- Transfer of the whole configuration between file, cache and ECU
+    enum TTransferMode : int {
+        tmLoadFile = 0x01,
+        tmReadEcu = 0x02,
+        tmSaveFile = 0x04,
+        tmWriteEcu = 0x08,
+        tmCheckInjector = 0x10,
+        tmClearResetFlag = 0x20,
+        tmLoadContainer = 0x40,
+    };
+    static constexpr int AllGroups = 0x7FFFFFFF;
+    // Moves the selected groups in the directions of mode; false when refused (already running)
+    // or ended on an error that the user did not retry.
+    bool TransferAll(int mode, const char* fileName, int resourceNumber, int groups, bool progress);
+    // The bytes a run reports through AddTransferProgress, counted from the block table with the
+    // K-map size in force (the note, which counts only the directions that run, not included).
+    int32_t CountTransferBytes();
+
+    uint8_t OptionFlags2Supported = 0;
+    int32_t KMapResizeMode = 0;
+    int32_t TOpenLoop[12] = {};
+    int32_t Param13Block[5] = {};
+    int32_t Param193Word = 0;
+    int32_t TagliaIniettore = 0;
+    int32_t IniezionePrt0003[8] = {};
+    int32_t IniezionePrt0004[8] = {};
+    int32_t IniezionePrt0005[5] = {};
+    int32_t IniezionePrt0006[40] = {};
+    int32_t AccensioneCambioPrt0017[18] = {};
+    int32_t ProgrammingDate = 0;
+    int32_t CentCubici = 0;
+    int32_t Valvole = 0;
+    int32_t NCilindri = 0;
+    float Potenza = 0;
+    int32_t AnnoVettura = 0;
+    char FirmwareVersionText[20] = {};
+    char ProgramVersionText[20] = {};
+    char WindowsVersionText[81] = {};
+
 public slots:
     void TimerIOTimer();
 
@@ -575,6 +614,18 @@ private:
     bool RestoreLiveLink(ComSerGas& protocol);
     void CheckEcuOnLink(ComSerGas& protocol);
     void ReportLinkLost(unsigned icon);
+
+    // ---- Transfer steps
+    void TransferOnce(int mode, const char* fileName, int resourceNumber, int groups, bool progress);
+    void OpenTransferSource(int mode, const char* fileName, int resourceNumber);
+    void CloseTransferSource(int mode, const char* fileName, int resourceNumber);
+    void CheckInjector();
+    void SendTransferCommand(uint8_t command, const QString& error);
+    void TransferConfigHeader(int mode, const char* fileName, int groups, bool progress);
+    void TransferTail(int mode, const char* fileName, int resourceNumber, bool progress);
+    void WriteVersionKeys();
+    QString TransferFailText() const;
+    bool InjectorRefused = false;
 };
 
 // The application's data module, created at start-up before the main window.

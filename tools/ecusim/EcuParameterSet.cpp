@@ -243,6 +243,16 @@ std::vector<TEcuParam> TEcuParameterSet::Standard()
         Bytes(227, 25),
         Bytes(27, 48, First),
         Bytes(194, 30),
+        // Reset flag, programming date and open-loop times.
+        Byte(1),
+        Word(30),
+        Words(127, 12),
+        // Injection tables and changeover curves of the first family.
+        Words(38, 8, First),
+        Bytes(39, 8, First),
+        Map(44, 5, 8, First),
+        Bytes(45, 5, First),
+        Map(46, 2, 9, First),
     };
 }
 

@@ -1,0 +1,72 @@
+// The parameter blocks of a configuration transfer: one descriptor per block, moved in the
+// directions of the transfer mode by one generic mover.
+#pragma once
+
+#include "StreamDati.h"
+
+#include <vector>
+
+// What one transfer run asks of every block.
+struct TTransferRun
+{
+    int Mode = 0;
+    int Groups = 0;
+    bool Progress = false;
+};
+
+enum class TBlockFamily { Both, First, Second };
+// Where a block's special rule runs: after the load, after the ECU read, before the save, before
+// the ECU write, and once after all directions when the block was selected.
+enum class TBlockStage { Loaded, Read, Saving, Writing, Done };
+// How a block's rows follow a change of the K-map column count before a write: the rpm axis
+// halves its first value, the other rows repeat it.
+enum class TBlockResize { None, Axis, Row };
+
+struct TTransferBlock
+{
+    int Mask = 0;
+    TBlockFamily Family = TBlockFamily::Both;
+    bool FileOnly = false; // loads from a configuration file, not from a built-in container
+    const char* Section = nullptr; // null: no key, nothing loaded from or saved to a file
+    // Key base of an array ("RifTempiK" -> RifTempiK0 ...), the one key of a scalar, or empty
+    // when Keys names the elements one by one.
+    const char* Key = nullptr;
+    std::vector<const char*> Keys = {};
+    int32_t* (*Field)(TStreamDati&) = nullptr;
+    int Count = 1; // elements, or columns of one row of a map
+    int Rows = 0;  // a map moved row by row, keys base row "_" column; 0: no map
+    int Param = 0;
+    uint32_t Flags = 0;
+    std::vector<int32_t> Defaults = {}; // one per element, or one for all
+    void (*SetDefaults)(TStreamDati&, int32_t*) = nullptr; // computed defaults, before the keys
+    int (*EcuCount)(const TStreamDati&) = nullptr; // elements on the wire when not Count
+    uint32_t ProgressFlags = 0;                    // the progress spec's flags when not the spec's
+    TBlockResize Resize = TBlockResize::None;
+    uint8_t TStreamDati::*Supported = nullptr;
+    bool Write = true;
+    void (*Rule)(TStreamDati&, TBlockStage, const TTransferRun&) = nullptr;
+    // A block whose rules replace the whole mover; it reports its own progress.
+    void (*Custom)(TStreamDati&, const TTransferBlock&, const TTransferRun&) = nullptr;
+};
+
+// The blocks in transfer order, and its parts.
+std::vector<TTransferBlock> OptionBlocks();
+std::vector<TTransferBlock> KMapBlocks();
+std::vector<TTransferBlock> InformationBlocks();
+std::vector<TTransferBlock> NoteBlocks();
+std::vector<TTransferBlock> LambdaBlocks();
+const std::vector<TTransferBlock>& TransferBlockTable();
+
+// True when the run selects the block for this ECU family.
+bool BlockSelected(const TStreamDati& dati, const TTransferBlock& block, const TTransferRun& run);
+// The key of element i: the named key, the base for a scalar, or base and index.
+QByteArray BlockKey(const TTransferBlock& block, int i);
+// The block's spec as it travels, with its element count on the wire.
+ParamSpec BlockSpec(const TStreamDati& dati, const TTransferBlock& block);
+// The column conversion of one 12-element row before a write, values kept in the range of spec.
+void ResizeKMapRow(int32_t* a, int mode, int columns, TBlockResize kind, ParamSpec spec);
+// Moves one block in every direction the run asks for and reports its progress.
+void MoveBlock(TStreamDati& dati, const TTransferBlock& block, const TTransferRun& run);
+// The error rule after an ECU read (always) or write (only while connected).
+void CheckReadFlags(TStreamDati& dati);
+void CheckWriteFlags(TStreamDati& dati);
