@@ -35,8 +35,6 @@ constexpr int32_t LiveBlockRequestFlags = 0x14100; // parameter 0 as an array of
 constexpr int32_t OfficialConfiguration = 128;
 
 // Bytes of a complete transfer besides the K map, and the bytes of one K-map row.
-constexpr int32_t TransferFixedBytes = 3304;
-constexpr int32_t KMapRowBytes = 12;
 
 // What the live block holds until the first poll: fixed values that match no ECU.
 constexpr int32_t InitialLiveBlock[20] = {0x56, 0x4f, 0x52, 0x4e, 0x11, 0x7e, 0x2b, 0x63, 0x05, 0x39,
@@ -64,10 +62,10 @@ TStreamDati::TStreamDati(QObject* owner, const TStreamDatiForm& form)
     WriteThrough = 1;
     SecondFamily = 0;
 
-    ComputeTransferGrandTotal();
     FillLiveBlocks();
     TransferBusy = 0;
     SetDefaultConfiguration();
+    ComputeTransferGrandTotal();
 
     LastErrorState = 0;
     LambdaProbesSupported = 0;
@@ -189,12 +187,10 @@ void TStreamDati::TakeFileCipherKey()
         StopStartUp(FileKeyInvalidText);
 }
 
+// The bytes a whole transfer moves, counted from its block table with the default configuration.
 void TStreamDati::ComputeTransferGrandTotal()
 {
-    TransferGrandTotal = TransferFixedBytes;
-    // The K map counts the library's default rows plus one, the row count asked before each row.
-    for (int row = 0; ResourceFunctionTable.GetDefRowKMap && row <= ResourceFunctionTable.GetDefRowKMap(); ++row)
-        TransferGrandTotal += KMapRowBytes;
+    TransferGrandTotal = CountTransferBytes();
 }
 
 void TStreamDati::FillLiveBlocks()
