@@ -40,7 +40,7 @@ struct TTransferBlock
     std::vector<int32_t> Defaults = {}; // one per element, or one for all
     void (*SetDefaults)(TStreamDati&, int32_t*) = nullptr; // computed defaults, before the keys
     int (*EcuCount)(const TStreamDati&) = nullptr; // elements on the wire when not Count
-    uint32_t ProgressFlags = 0;                    // the progress spec's flags when not the spec's
+    uint32_t ProgressFlags = 0;                    // ParamSpec flags counted for progress, when not the block's own
     TBlockResize Resize = TBlockResize::None;
     uint8_t TStreamDati::*Supported = nullptr;
     bool Write = true;

@@ -1,5 +1,5 @@
 // The parameter blocks one by one: each key loads into its field from a real file, the load
-// default where the key is absent, and the spec the field travels with to the simulated ECU;
+// default where the key is absent, and the ParamSpec the field travels with to the simulated ECU;
 // the K-map column conversion and the size the map can hold.
 #include "ParamFixture.h"
 
