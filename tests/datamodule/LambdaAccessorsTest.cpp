@@ -62,56 +62,45 @@ TEST_P(LambdaType, ChangeWritesTheTypesDefaultsInOrder)
 INSTANTIATE_TEST_SUITE_P(Types, LambdaType, testing::ValuesIn(LambdaTypeCases),
                          [](const testing::TestParamInfo<TLambdaTypeCase>& info) { return info.param.Name; });
 
-struct TClampCase
-{
-    const char* Name;
-    std::function<void(TStreamDati&)> Set;
-    uint8_t Param;
-    int Index;
-    int OnEcu; // -1: nothing written
-};
-
-class EmissionClamp : public TParamFixture, public testing::WithParamInterface<TClampCase>
+class EmissionClamp : public TParamFixture, public testing::WithParamInterface<TSetterCase>
 {
 };
 
 TEST_P(EmissionClamp, WritesTheBoundedRawValue)
 {
-    const TClampCase& c = GetParam();
+    const TSetterCase& c = GetParam();
     Connect();
     Dati->ConfigHeader[0] = 0;
-    Sim.SetParam(c.Param, c.Index, 77);
-    c.Set(*Dati);
-    EXPECT_EQ(Sim.Param(c.Param, c.Index), c.OnEcu < 0 ? 77 : c.OnEcu);
-    EXPECT_EQ(Dati->IsModified(), c.OnEcu >= 0);
+    ExpectSetterWrite(c);
+    EXPECT_EQ(Dati->IsModified(), c.OnEcu != TSetterCase::NothingWritten);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Setters, EmissionClamp,
     testing::Values(
-        TClampCase{"ReferenceAbove5Volts", [](TStreamDati& d) { d.SetLambdaReference(2, 6); }, 130, 2, 255},
-        TClampCase{"ReferenceBelow0Volts", [](TStreamDati& d) { d.SetLambdaReference(2, -1); }, 130, 2, 0},
-        TClampCase{"OffsetReferenceHigh",
+        TSetterCase{"ReferenceAbove5Volts", [](TStreamDati& d) { d.SetLambdaReference(2, 6); }, 130, 2, 255},
+        TSetterCase{"ReferenceBelow0Volts", [](TStreamDati& d) { d.SetLambdaReference(2, -1); }, 130, 2, 0},
+        TSetterCase{"OffsetReferenceHigh",
                    [](TStreamDati& d) {
                        d.TipoDiLambda = 136;
                        d.SetLambdaReference(0, 200);
                    },
                    130, 0, 0},
-        TClampCase{"OffsetReferenceLow",
+        TSetterCase{"OffsetReferenceLow",
                    [](TStreamDati& d) {
                        d.TipoDiLambda = 136;
                        d.SetLambdaReferenceMap(2, 11, -200);
                    },
                    112, 35, 254},
-        TClampCase{"PressureAxisAbove3Bar", [](TStreamDati& d) { d.SetEmissionPressureAxis(1, 5); }, 111, 1, 3000},
-        TClampCase{"PressureAxisRounded", [](TStreamDati& d) { d.SetEmissionPressureAxis(1, 1.2346); }, 111, 1, 1235},
-        TClampCase{"PressureAxisNegative", [](TStreamDati& d) { d.SetEmissionPressureAxis(3, -1.0); }, 111, 3, 0},
-        TClampCase{"TinjAxisAbove30Ms", [](TStreamDati& d) { d.SetEmissionTinjAxis(0, 40); }, 132, 0, 11719},
-        TClampCase{"RpmAxisAbove10000Ignored", [](TStreamDati& d) { d.SetEmissionRpmAxis(0, 10001); }, 12, 0, -1},
-        TClampCase{"RpmAxis", [](TStreamDati& d) { d.SetEmissionRpmAxis(11, 6000); }, 12, 11, 6000},
-        TClampCase{"CutoffTime", [](TStreamDati& d) { d.SetCutoffValue(1, 2.56); }, 50, 1, 1000},
-        TClampCase{"ProbePositionRear", [](TStreamDati& d) { d.SetLambdaProbePosition(2, 2); }, 171, 0, 0x30}),
-    [](const testing::TestParamInfo<TClampCase>& info) { return info.param.Name; });
+        TSetterCase{"PressureAxisAbove3Bar", [](TStreamDati& d) { d.SetEmissionPressureAxis(1, 5); }, 111, 1, 3000},
+        TSetterCase{"PressureAxisRounded", [](TStreamDati& d) { d.SetEmissionPressureAxis(1, 1.2346); }, 111, 1, 1235},
+        TSetterCase{"PressureAxisNegative", [](TStreamDati& d) { d.SetEmissionPressureAxis(3, -1.0); }, 111, 3, 0},
+        TSetterCase{"TinjAxisAbove30Ms", [](TStreamDati& d) { d.SetEmissionTinjAxis(0, 40); }, 132, 0, 11719},
+        TSetterCase{"RpmAxisAbove10000Ignored", [](TStreamDati& d) { d.SetEmissionRpmAxis(0, 10001); }, 12, 0, TSetterCase::NothingWritten},
+        TSetterCase{"RpmAxis", [](TStreamDati& d) { d.SetEmissionRpmAxis(11, 6000); }, 12, 11, 6000},
+        TSetterCase{"CutoffTime", [](TStreamDati& d) { d.SetCutoffValue(1, 2.56); }, 50, 1, 1000},
+        TSetterCase{"ProbePositionRear", [](TStreamDati& d) { d.SetLambdaProbePosition(2, 2); }, 171, 0, 0x30}),
+    [](const testing::TestParamInfo<TSetterCase>& info) { return info.param.Name; });
 
 class LambdaAccessors : public TParamFixture
 {

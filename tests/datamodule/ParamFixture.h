@@ -10,6 +10,8 @@
 #include "RecordingStatusSink.h"
 #include "SerialPortsEnvironment.h"
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -68,9 +70,35 @@ protected:
 
     static constexpr int ShortReplyTimeout = 60;
 
+    // Runs a setter case: the ECU element starts at a marker value, and afterwards holds what the
+    // case expects (the marker when nothing was to be written).
+    void ExpectSetterWrite(const struct TSetterCase& c);
+
     TFakeClock Clock;
     TEcuSimulator Sim;
     std::unique_ptr<TSerialPortsEnvironment> Ports;
     TRecordingStatusSink Sink;
     std::unique_ptr<TStreamDati> Dati;
 };
+
+// A setter and the element of an ECU parameter it must leave with OnEcu.
+struct TSetterCase
+{
+    static constexpr int NothingWritten = std::numeric_limits<int>::min();
+
+    const char* Name;
+    std::function<void(TStreamDati&)> Set;
+    uint8_t Param;
+    int Index;
+    int OnEcu; // NothingWritten: the element keeps its value
+
+    friend void PrintTo(const TSetterCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+inline void TParamFixture::ExpectSetterWrite(const TSetterCase& c)
+{
+    constexpr int Marker = 77;
+    Sim.SetParam(c.Param, c.Index, Marker);
+    c.Set(*Dati);
+    EXPECT_EQ(Sim.Param(c.Param, c.Index), c.OnEcu == TSetterCase::NothingWritten ? Marker : c.OnEcu);
+}

@@ -5,15 +5,6 @@
 
 namespace {
 
-struct TPressureCase
-{
-    const char* Name;
-    std::function<void(TStreamDati&)> Set;
-    uint8_t Param;
-    int Index;
-    int OnEcu;
-};
-
 // Corrections in the byte form need an ECU that keeps them as signed bytes.
 void ByteCorrections(TEcuSimulator& sim, TStreamDati& d)
 {
@@ -23,32 +14,31 @@ void ByteCorrections(TEcuSimulator& sim, TStreamDati& d)
 
 } // namespace
 
-class PressureSetter : public TParamFixture, public testing::WithParamInterface<TPressureCase>
+class PressureSetter : public TParamFixture, public testing::WithParamInterface<TSetterCase>
 {
 };
 
 TEST_P(PressureSetter, WritesTheBoundedRawValue)
 {
-    const TPressureCase& c = GetParam();
+    const TSetterCase& c = GetParam();
     Connect();
-    c.Set(*Dati);
-    EXPECT_EQ(Sim.Param(c.Param, c.Index), c.OnEcu);
+    ExpectSetterWrite(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Setters, PressureSetter,
     testing::Values(
-        TPressureCase{"CorrectionWordAbove", [](TStreamDati& d) { d.SetDiffPressureCorrection(0, 150); }, 124, 0, 9990},
-        TPressureCase{"CorrectionWordBelow", [](TStreamDati& d) { d.SetDiffPressureCorrection(1, -150); }, 124, 1, -9990},
-        TPressureCase{"CorrectionWord", [](TStreamDati& d) { d.SetDiffPressureCorrection(14, 20); }, 124, 14, 2000},
-        TPressureCase{"DiffPressurePoint", [](TStreamDati& d) { d.SetDiffPressurePoint(11, 1.05); }, 123, 11, 1050},
-        TPressureCase{"SplitFuelValueAbove25", [](TStreamDati& d) { d.SetSplitFuelValue(2, 30); }, 197, 2, 25},
-        TPressureCase{"SplitFuelValueNegative", [](TStreamDati& d) { d.SetSplitFuelValue(2, -2); }, 197, 2, 0},
-        TPressureCase{"SplitFuelAxisBelow1Bar", [](TStreamDati& d) { d.SetSplitFuelAxis(0, 0.5); }, 196, 0, 20},
-        TPressureCase{"SplitFuelAxisAbove3Bar", [](TStreamDati& d) { d.SetSplitFuelAxis(9, 5); }, 196, 9, 60},
-        TPressureCase{"SensorCalibrationSigned", [](TStreamDati& d) { d.SetSensorCalibration(4, -108); }, 120, 4, -108},
-        TPressureCase{"InjectorCode", [](TStreamDati& d) { d.SetInjectorType(1, 33); }, 148, 1, 33}),
-    [](const testing::TestParamInfo<TPressureCase>& info) { return info.param.Name; });
+        TSetterCase{"CorrectionWordAbove", [](TStreamDati& d) { d.SetDiffPressureCorrection(0, 150); }, 124, 0, 9990},
+        TSetterCase{"CorrectionWordBelow", [](TStreamDati& d) { d.SetDiffPressureCorrection(1, -150); }, 124, 1, -9990},
+        TSetterCase{"CorrectionWord", [](TStreamDati& d) { d.SetDiffPressureCorrection(14, 20); }, 124, 14, 2000},
+        TSetterCase{"DiffPressurePoint", [](TStreamDati& d) { d.SetDiffPressurePoint(11, 1.05); }, 123, 11, 1050},
+        TSetterCase{"SplitFuelValueAbove25", [](TStreamDati& d) { d.SetSplitFuelValue(2, 30); }, 197, 2, 25},
+        TSetterCase{"SplitFuelValueNegative", [](TStreamDati& d) { d.SetSplitFuelValue(2, -2); }, 197, 2, 0},
+        TSetterCase{"SplitFuelAxisBelow1Bar", [](TStreamDati& d) { d.SetSplitFuelAxis(0, 0.5); }, 196, 0, 20},
+        TSetterCase{"SplitFuelAxisAbove3Bar", [](TStreamDati& d) { d.SetSplitFuelAxis(9, 5); }, 196, 9, 60},
+        TSetterCase{"SensorCalibrationSigned", [](TStreamDati& d) { d.SetSensorCalibration(4, -108); }, 120, 4, -108},
+        TSetterCase{"InjectorCode", [](TStreamDati& d) { d.SetInjectorType(1, 33); }, 148, 1, 33}),
+    [](const testing::TestParamInfo<TSetterCase>& info) { return info.param.Name; });
 
 struct TByteCase
 {

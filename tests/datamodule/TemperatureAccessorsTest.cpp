@@ -221,44 +221,33 @@ TEST_F(TemperatureAccessors, ReducerOptionChangeReencodesThroughTheEcuCurve)
     EXPECT_NEAR(Dati->GetVariableIndexed(231, 2), before, CountStep(ReducerTempCurve, Dati->IniezionePrt0008[2]) + 1e-9);
 }
 
-struct TLimitCase
-{
-    const char* Name;
-    std::function<void(TStreamDati&)> Set;
-    uint8_t Param;
-    int Index;
-    int OnEcu; // -1: nothing written
-};
-
-class TemperatureLimit : public TParamFixture, public testing::WithParamInterface<TLimitCase>
+class TemperatureLimit : public TParamFixture, public testing::WithParamInterface<TSetterCase>
 {
 };
 
 TEST_P(TemperatureLimit, WritesTheBoundedRawValue)
 {
-    const TLimitCase& c = GetParam();
+    const TSetterCase& c = GetParam();
     Connect();
     Dati->LoadGasTempCurve(1);
     Dati->LoadReducerTempCurve(false);
-    Sim.SetParam(c.Param, c.Index, 77);
-    c.Set(*Dati);
-    EXPECT_EQ(Sim.Param(c.Param, c.Index), c.OnEcu < 0 ? 77 : c.OnEcu);
+    ExpectSetterWrite(c);
     EXPECT_TRUE(Dati->IsModified()); // all of these mark before checking
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Setters, TemperatureLimit,
     testing::Values(
-        TLimitCase{"CorrectionAbove200", [](TStreamDati& d) { d.SetGasTempCorrection(3, 250); }, 93, 3, 200},
-        TLimitCase{"NegativeCorrection", [](TStreamDati& d) { d.SetReducerTempCorrection(0, -1); }, 43, 0, 200},
-        TLimitCase{"SecondFamilyGasCorrection",
+        TSetterCase{"CorrectionAbove200", [](TStreamDati& d) { d.SetGasTempCorrection(3, 250); }, 93, 3, 200},
+        TSetterCase{"NegativeCorrection", [](TStreamDati& d) { d.SetReducerTempCorrection(0, -1); }, 43, 0, 200},
+        TSetterCase{"SecondFamilyGasCorrection",
                    [](TStreamDati& d) {
                        d.SecondFamily = 1;
                        d.SetGasTempCorrection(8, 90);
                    },
-                   93, 8, -1},
-        TLimitCase{"LowMarker", [](TStreamDati& d) { d.SetGasTempCorrectionPoint(0, 80); }, 92, 0, 0},
-        TLimitCase{"HighMarker", [](TStreamDati& d) { d.SetReducerTempCorrectionPoint(9, -30); }, 42, 9, 255},
-        TLimitCase{"DiagnosisIndexPastEnd", [](TStreamDati& d) { d.SetDiagnosisTemp(5, 40); }, 81, 3, -1},
-        TLimitCase{"SwitchOnNotInFirstFamily", [](TStreamDati& d) { d.SetSwitchOnTempPoint(3, 40); }, 158, 3, -1}),
-    [](const testing::TestParamInfo<TLimitCase>& info) { return info.param.Name; });
+                   93, 8, TSetterCase::NothingWritten},
+        TSetterCase{"LowMarker", [](TStreamDati& d) { d.SetGasTempCorrectionPoint(0, 80); }, 92, 0, 0},
+        TSetterCase{"HighMarker", [](TStreamDati& d) { d.SetReducerTempCorrectionPoint(9, -30); }, 42, 9, 255},
+        TSetterCase{"DiagnosisIndexPastEnd", [](TStreamDati& d) { d.SetDiagnosisTemp(5, 40); }, 81, 3, TSetterCase::NothingWritten},
+        TSetterCase{"SwitchOnNotInFirstFamily", [](TStreamDati& d) { d.SetSwitchOnTempPoint(3, 40); }, 158, 3, TSetterCase::NothingWritten}),
+    [](const testing::TestParamInfo<TSetterCase>& info) { return info.param.Name; });
