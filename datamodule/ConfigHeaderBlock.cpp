@@ -99,22 +99,29 @@ void SaveHeader(TStreamDati& d, const char* fileName)
     d.IniWriteInteger(1, "VersioneFile", Section);
 }
 
-} // namespace
-
-void TStreamDati::TransferConfigHeader(int mode, const char* fileName, int groups, bool progress)
+// Moves the header in every direction the run asks for; the save names the run's file.
+void MoveConfigHeader(TStreamDati& d, const TTransferBlock& block, const TTransferRun& run)
 {
-    const ParamSpec spec = Spec(HeaderParam, HeaderFlags);
-    if (groups & HeaderMask) {
-        if (mode & (tmLoadFile | tmLoadContainer))
-            LoadHeader(*this);
-        if (mode & tmReadEcu)
-            ReadHeader(*this, spec);
-        if (mode & tmSaveFile)
-            SaveHeader(*this, fileName);
-        if (mode & tmWriteEcu) {
-            Protocol()->WriteParamArray(spec, ConfigHeader);
-            CheckWriteFlags(*this);
+    const ParamSpec spec = TStreamDati::Spec(block.Param, block.Flags);
+    if (BlockSelected(d, block, run)) {
+        if (run.Mode & (TStreamDati::tmLoadFile | TStreamDati::tmLoadContainer))
+            LoadHeader(d);
+        if (run.Mode & TStreamDati::tmReadEcu)
+            ReadHeader(d, spec);
+        if (run.Mode & TStreamDati::tmSaveFile)
+            SaveHeader(d, run.FileName);
+        if (run.Mode & TStreamDati::tmWriteEcu) {
+            d.Protocol()->WriteParamArray(spec, d.ConfigHeader);
+            CheckWriteFlags(d);
         }
     }
-    AddTransferProgress(static_cast<int>(spec), TransferGrandTotal, progress);
+    d.AddTransferProgress(static_cast<int>(spec), d.TransferGrandTotal, run.Progress);
+}
+
+} // namespace
+
+std::vector<TTransferBlock> ConfigHeaderBlocks()
+{
+    return {{.Mask = HeaderMask, .Section = Section, .Param = HeaderParam, .Flags = HeaderFlags,
+             .Custom = MoveConfigHeader}};
 }

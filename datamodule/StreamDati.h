@@ -340,6 +340,60 @@ public:
     int32_t ParametriTempMotore[5] = {};
     int32_t EcuTempMotore[30] = {};
 
+    // ---- Parameter cache: injector times, pressure tables, ignition and calibration maps
+    int32_t TempoChiusuraIniettore = 0;
+    int32_t TempoAperturaIniettore = 0;
+    int32_t TempoMortoIniettoreBenzina = 0;
+    int32_t TempoMortoIniettoreGas = 0;
+    int32_t KFiltro[3] = {};
+    int32_t TInjDefault[16] = {};
+    int32_t TInjFiltro[8] = {};
+    int32_t ScartoMinimoTaratura[2] = {};
+    static constexpr int InjectorNameSize = 20;
+    char NomeIniettore[InjectorNameSize] = {};
+    int32_t Sez0002Prt0000[15] = {};
+    int32_t Sez0002Prt0001[15] = {};
+    int32_t PressRetropassaggio[12] = {};
+    int32_t RifPressAss[15] = {};
+    int32_t CoeffPressAss[15] = {};
+    int32_t EmulazionePrt0005[2] = {};
+    int32_t RitardoEmulazioneRicca[12] = {};
+    int32_t Opzione[2] = {};
+    int32_t DifMaxLevel[12] = {};
+    int32_t Text0003[16] = {};
+    int32_t Text0004[16] = {};
+    int32_t TemperaturaAccensioneGas[9] = {};
+    int32_t RitardoPassaggioTempGas[8] = {};
+    int32_t RitardoPassaggioGas[8] = {};
+    int32_t AccensioneCambioPrt0019[12] = {};
+    int32_t Sez0003Prt0000[12 * 12] = {};
+    int32_t Sez0003Prt0001[12] = {};
+    int32_t Sez0003Prt0002[12] = {};
+    int32_t Sez0005Prt0003[12 * 6] = {};
+    int32_t Sez0006Prt0002[8] = {};
+    int32_t Sez0006Prt0003[8] = {};
+    int32_t Sez0006Prt0004[8 * 8] = {};
+    int32_t RifMapAnticipo[5] = {};
+    int32_t RifGiriAnticipo[8] = {};
+    int32_t MapAnticipo[5 * 8] = {};
+    int32_t Sez0004Prt0006[12 * 12] = {};
+    int32_t Sez0004Prt0007[6 * 6] = {};
+    int32_t Sez0004Prt0008[6 * 6] = {};
+    int32_t Sez0004Prt0009[6 * 6] = {};
+    int32_t Sez0004Prt0010[6 * 6] = {};
+    int32_t Sez0004Prt0011[3 * 6] = {};
+    // ECU-only tables that are read and kept.
+    int32_t Param203[18] = {};
+    int32_t Param204[18 * 18] = {};
+    int32_t Param205[18 * 18] = {};
+    int32_t Param206[12] = {};
+    // Whether the ECU knows these parameters (see the transfer's supported-byte rule).
+    uint8_t PetrolRpmLimitSupported = 0;
+    uint8_t SplitFuelAxisSupported = 0;
+    uint8_t SplitFuelRpmSupported = 0;
+    uint8_t InstantInjectionSupported = 0;
+    uint8_t ActivationDelaySupported = 0;
+
     // ---- Accessors: option words, K map and injector sequences
     bool GetOptionFlag(unsigned n) const;
     void SetOptionFlag(unsigned n, bool on);
@@ -621,7 +675,6 @@ private:
     void CloseTransferSource(int mode, const char* fileName, int resourceNumber);
     void CheckInjector();
     void SendTransferCommand(uint8_t command, const QString& error);
-    void TransferConfigHeader(int mode, const char* fileName, int groups, bool progress);
     void TransferTail(int mode, const char* fileName, int resourceNumber, bool progress);
     void WriteVersionKeys();
     QString TransferFailText() const;

@@ -56,7 +56,6 @@ int32_t TStreamDati::CountTransferBytes()
     const TTransferRun none{0, AllGroups, false};
     for (const TTransferBlock& block : TransferBlockTable())
         MoveBlock(*this, block, none);
-    TransferConfigHeader(0, "", AllGroups, false);
     const int32_t total = TransferTotal;
     TransferTotal = kept;
     return total;
@@ -129,10 +128,9 @@ void TStreamDati::TransferOnce(int mode, const char* fileName, int resourceNumbe
         SendProgress(0);
     if (p->IsConnected() && (mode & (tmWriteEcu | tmSaveFile)))
         SendTransferCommand(BeginWriteCommand, TransferFailText());
-    const TTransferRun run{mode, groups, progress};
+    const TTransferRun run{mode, groups, progress, fileName ? fileName : ""};
     for (const TTransferBlock& block : TransferBlockTable())
         MoveBlock(*this, block, run);
-    TransferConfigHeader(mode, fileName, groups, progress);
     TransferTail(mode, fileName, resourceNumber, progress);
 }
 

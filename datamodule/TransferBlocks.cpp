@@ -243,7 +243,8 @@ const std::vector<TTransferBlock>& TransferBlockTable()
 {
     static const std::vector<TTransferBlock> table = [] {
         std::vector<TTransferBlock> all;
-        for (auto part : {OptionBlocks, KMapBlocks, InformationBlocks, NoteBlocks, LambdaBlocks}) {
+        for (auto part : {OptionBlocks, KMapBlocks, InformationBlocks, NoteBlocks, LambdaBlocks, ConfigHeaderBlocks,
+                          PressureBlocks, CalibrationBlocks, ServiceBlocks}) {
             auto blocks = part();
             all.insert(all.end(), blocks.begin(), blocks.end());
         }

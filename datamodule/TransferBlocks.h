@@ -12,6 +12,7 @@ struct TTransferRun
     int Mode = 0;
     int Groups = 0;
     bool Progress = false;
+    const char* FileName = ""; // the configuration file of a load or save, as the caller gave it
 };
 
 enum class TBlockFamily { Both, First, Second };
@@ -55,6 +56,10 @@ std::vector<TTransferBlock> KMapBlocks();
 std::vector<TTransferBlock> InformationBlocks();
 std::vector<TTransferBlock> NoteBlocks();
 std::vector<TTransferBlock> LambdaBlocks();
+std::vector<TTransferBlock> ConfigHeaderBlocks();
+std::vector<TTransferBlock> PressureBlocks();
+std::vector<TTransferBlock> CalibrationBlocks();
+std::vector<TTransferBlock> ServiceBlocks();
 const std::vector<TTransferBlock>& TransferBlockTable();
 
 // True when the run selects the block for this ECU family.

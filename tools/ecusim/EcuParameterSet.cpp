@@ -1,56 +1,10 @@
 #include "EcuParameterSet.h"
 
+#include "EcuParamShapes.h"
+
 #include <cstdint>
 
-namespace {
-
-constexpr int Both = 0;
-constexpr int First = TEcuParameterSet::FirstFamily;
-constexpr int Second = TEcuParameterSet::SecondFamily;
-
-TEcuParam Byte(uint8_t id, int family = Both)
-{
-    return {.Id = id, .Family = family, .Raw = {}};
-}
-TEcuParam SignedByte(uint8_t id, int family = Both)
-{
-    return {.Id = id, .Signed = true, .Family = family, .Raw = {}};
-}
-TEcuParam Word(uint8_t id, int family = Both)
-{
-    return {.Id = id, .ElementSize = 2, .Family = family, .Raw = {}};
-}
-TEcuParam Bytes(uint8_t id, int count, int family = Both)
-{
-    return {.Id = id, .Count = count, .Family = family, .Raw = {}};
-}
-TEcuParam SignedBytes(uint8_t id, int count, int family = Both)
-{
-    return {.Id = id, .Signed = true, .Count = count, .Family = family, .Raw = {}};
-}
-TEcuParam Words(uint8_t id, int count, int family = Both)
-{
-    return {.Id = id, .ElementSize = 2, .Count = count, .Family = family, .Raw = {}};
-}
-TEcuParam SignedWords(uint8_t id, int count, int family = Both)
-{
-    return {.Id = id, .ElementSize = 2, .Signed = true, .Count = count, .Family = family, .Raw = {}};
-}
-TEcuParam Map(uint8_t id, int rows, int columns, int family = Both)
-{
-    return {.Id = id, .Count = rows * columns, .Columns = columns, .Family = family, .Raw = {}};
-}
-TEcuParam SignedMap(uint8_t id, int rows, int columns, int family = Both)
-{
-    return {.Id = id, .Signed = true, .Count = rows * columns, .Columns = columns, .Family = family, .Raw = {}};
-}
-TEcuParam WithValues(TEcuParam p, std::vector<uint32_t> raw)
-{
-    p.Raw = std::move(raw);
-    return p;
-}
-
-} // namespace
+using namespace EcuParamShapes;
 
 std::vector<TEcuParam> TEcuParameterSet::Standard()
 {
@@ -258,6 +212,8 @@ std::vector<TEcuParam> TEcuParameterSet::Standard()
 
 void TEcuParameterSet::DefineIn(TParamTable& table)
 {
-    for (TEcuParam& p : Standard())
-        table.Define(std::move(p));
+    // Later sets replace what an earlier one defined with the same id and family.
+    for (auto set : {Standard, PressureParams, CalibrationParams, ServiceParams})
+        for (TEcuParam& p : set())
+            table.Define(std::move(p));
 }

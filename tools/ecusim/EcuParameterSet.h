@@ -14,5 +14,10 @@ public:
     static constexpr int SecondFamily = 2;
 
     static std::vector<TEcuParam> Standard();
+    // The configuration's parameters by transfer step: counters, emulation and pressure tables;
+    // ignition, maps, calibration and injector type; second-family, split-fuel and service.
+    static std::vector<TEcuParam> PressureParams();
+    static std::vector<TEcuParam> CalibrationParams();
+    static std::vector<TEcuParam> ServiceParams();
     static void DefineIn(TParamTable& table);
 };

@@ -1,0 +1,8 @@
+#include "EcuParamShapes.h"
+
+using namespace EcuParamShapes;
+
+std::vector<TEcuParam> TEcuParameterSet::CalibrationParams()
+{
+    return {};
+}
