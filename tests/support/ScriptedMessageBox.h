@@ -1,5 +1,6 @@
 // Stands in for the message box service while it lives: records every box and answers from a
-// script, or with the box's default button once the script is used up.
+// script, or with the box's default button once the script is used up (a box that then repeats
+// without end fails the test and is answered No or Cancel, so the test ends).
 #pragma once
 
 #include "MessageBox.h"
@@ -27,7 +28,9 @@ private:
     std::deque<int> Script;
     std::vector<TMessageBoxRequest> Requests;
     MessageBoxHandler Previous;
+    int Unscripted = 0;
 };
 
-// Installed by the test entry points: a box that no test scripted fails the running test.
+// Installed by the test entry points: a box that no test scripted fails the running test and is
+// answered No or Cancel.
 void InstallUnexpectedMessageBoxGuard();
