@@ -25,18 +25,6 @@ bool HasExtendedLevelSensor()
     return HasPersFeature(GetPersCode4000000());
 }
 
-template <int32_t TStreamDati::*Member>
-int32_t* Scalar(TStreamDati& d)
-{
-    return &(d.*Member);
-}
-
-template <size_t N, int32_t (TStreamDati::*Member)[N]>
-int32_t* Array(TStreamDati& d)
-{
-    return d.*Member;
-}
-
 void RpmDefaults(TStreamDati&, int32_t* a)
 {
     for (int i = 0; i < 12; ++i)
@@ -58,16 +46,6 @@ void LevelSensorDefaults(TStreamDati&, int32_t* a)
     std::copy_n(HasExtendedLevelSensor() ? extended : plain, 4, a);
 }
 
-template <int (*ToRaw)(float), int... Degrees>
-void CorrectionPointDefaults(TStreamDati&, int32_t* a)
-{
-    const float degrees[] = {float(Degrees)...};
-    a[0] = 0;
-    for (size_t i = 0; i < std::size(degrees); ++i)
-        a[i + 1] = ToRaw(degrees[i]);
-    a[9] = 255;
-}
-
 void SwitchOnDefaults(TStreamDati&, int32_t* a)
 {
     const float degrees[9] = {-20, -10, 0, 5, 10, 15, 20, 30, 40};
@@ -77,8 +55,7 @@ void SwitchOnDefaults(TStreamDati&, int32_t* a)
 
 void CutoffTimeDefault(TStreamDati& d, int32_t* a)
 {
-    if (const auto raw = d.TimeToRaw(2.5))
-        *a = static_cast<int32_t>(*raw);
+    *a = TimeDefault(d, 2.5);
 }
 
 // This ECU type marks its cylinder count with bit 7.

@@ -83,6 +83,7 @@ void TStreamDati::SetOfflineIdentity(int ecuType)
     for (const auto& [n, value] : OfflineCounters)
         SetVariable(n, value);
     std::fill(std::begin(ServiceRecord), std::end(ServiceRecord), 0);
+    ForgetEcuOwnedValues();
 }
 
 bool TStreamDati::WriteCustomerCode(uint8_t code)

@@ -98,6 +98,9 @@ void TStreamDati::CheckEcuOnLink(ComSerGas& protocol)
 
 void TStreamDati::ReportLinkLost(unsigned icon)
 {
+    // The cable may reach another ECU next: what the cache holds of this one's own values stays
+    // here.
+    ForgetEcuOwnedValues();
     ShowMessageBox(nullptr, MessDllErrReply + LinkLostSuffix, ResourceAppName(), MB_OK | icon);
     PostWindowMessage(MainWindow, WM_ECU_STATUS, 0, esLinkLost);
 }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -186,6 +187,11 @@ public:
     int32_t ErrorWords[5] = {};
     int32_t ServiceRecord[25] = {};
     uint8_t ServiceDataSupported = 0;
+    // The ECU-owned values (operating times, service record) the cache holds from the connected
+    // ECU, by parameter number: read from it, or written to it and acknowledged. Only those go
+    // back to an ECU; an off-line cache, or the link lost, forgets them.
+    std::bitset<256> EcuOwnedFromEcu;
+    void ForgetEcuOwnedValues() { EcuOwnedFromEcu.reset(); }
     union {
         EcuIdentity Identity = {};
         struct

@@ -24,6 +24,11 @@ void CheckWriteFlags(TStreamDati& dati)
         throw TTransferError(dati.MessErrInitLoadSave + QLatin1Char(' ') + dati.MessRetray);
 }
 
+int32_t TimeDefault(const TStreamDati& d, double ms)
+{
+    return TStreamDati::BoundToSpec(psWord, d.TimeToRaw(ms).value_or(0));
+}
+
 bool BlockSelected(const TStreamDati& dati, const TTransferBlock& block, const TTransferRun& run)
 {
     if (!(run.Groups & block.Mask))
@@ -105,6 +110,16 @@ int LoadBits(const TTransferBlock& block)
 
 
 
+const char* BlockSection(const TTransferBlock& block, int i)
+{
+    return block.KeySections.empty() ? block.Section : block.KeySections.at(size_t(i));
+}
+
+int KeyedElements(const TStreamDati& dati, const TTransferBlock& block)
+{
+    return block.KeyCount ? std::clamp(block.KeyCount(dati), 0, block.Count) : block.Count;
+}
+
 void RunRule(TStreamDati& dati, const TTransferBlock& block, TBlockStage stage, const TTransferRun& run)
 {
     if (block.Rule)
@@ -121,8 +136,8 @@ void LoadBlock(TStreamDati& dati, const TTransferBlock& block, int32_t* field)
         dati.*block.Supported = 1;
     if (!block.Section)
         return;
-    for (int i = 0; i < block.Count; ++i)
-        dati.IniReadInteger(field[i], BlockKey(block, i).constData(), block.Section);
+    for (int i = 0; i < KeyedElements(dati, block); ++i)
+        dati.IniReadInteger(field[i], BlockKey(block, i).constData(), BlockSection(block, i));
 }
 
 void ReadBlock(TStreamDati& dati, const TTransferBlock& block, int32_t* field)
@@ -143,8 +158,8 @@ void ReadBlock(TStreamDati& dati, const TTransferBlock& block, int32_t* field)
 
 void SaveBlock(TStreamDati& dati, const TTransferBlock& block, const int32_t* field)
 {
-    for (int i = 0; i < block.Count; ++i)
-        dati.IniWriteInteger(field[i], BlockKey(block, i).constData(), block.Section);
+    for (int i = 0; i < KeyedElements(dati, block); ++i)
+        dati.IniWriteInteger(field[i], BlockKey(block, i).constData(), BlockSection(block, i));
 }
 
 void WriteBlock(TStreamDati& dati, const TTransferBlock& block, int32_t* field)
@@ -169,8 +184,12 @@ namespace {
 void MoveMapBlock(TStreamDati& dati, const TTransferBlock& block, const TTransferRun& run)
 {
     const ParamSpec spec = BlockSpec(dati, block);
+    const ParamSpec progressSpec = block.ProgressFlags ? TStreamDati::Spec(block.Param, block.ProgressFlags) : spec;
     const bool selected = BlockSelected(dati, block, run);
     ComSerGas* p = dati.Protocol();
+    // Computed defaults cover every row; each row's keys are read over them in turn.
+    if (selected && (run.Mode & LoadBits(block)) && block.SetDefaults)
+        block.SetDefaults(dati, block.Field(dati));
     for (int r = 0; r < block.Rows; ++r) {
         if (selected) {
             int32_t* row = block.Field(dati) + r * block.Count;
@@ -194,11 +213,12 @@ void MoveMapBlock(TStreamDati& dati, const TTransferBlock& block, const TTransfe
                     dati.IniWriteInteger(row[c], BlockKey(block, r * block.Count + c).constData(), block.Section);
             }
             if ((run.Mode & TStreamDati::tmWriteEcu) && block.Write) {
+                ResizeKMapRow(row, dati.KMapResizeMode, dati.GetKMapColumns(), block.Resize, spec);
                 p->WriteParamArrayAt(spec, row, r);
                 CheckWriteFlags(dati);
             }
         }
-        dati.AddTransferProgress(static_cast<int>(spec), dati.TransferGrandTotal, run.Progress);
+        dati.AddTransferProgress(static_cast<int>(progressSpec), dati.TransferGrandTotal, run.Progress);
     }
 }
 
@@ -216,19 +236,26 @@ void MoveBlock(TStreamDati& dati, const TTransferBlock& block, const TTransferRu
     }
     if (BlockSelected(dati, block, run) && block.Field) {
         int32_t* field = block.Field(dati);
-        if (run.Mode & LoadBits(block)) {
+        if ((run.Mode & LoadBits(block)) && !block.EcuOwned) {
             LoadBlock(dati, block, field);
             RunRule(dati, block, TBlockStage::Loaded, run);
         }
         if (run.Mode & TStreamDati::tmReadEcu) {
+            if (block.ReadFromZero || block.EcuOwned)
+                std::fill_n(field, block.Count, 0);
             ReadBlock(dati, block, field);
+            if (block.EcuOwned && !(dati.Protocol()->GetErrorFlags() & efEcuRejected))
+                dati.EcuOwnedFromEcu.set(size_t(block.Param));
             RunRule(dati, block, TBlockStage::Read, run);
         }
         if ((run.Mode & TStreamDati::tmSaveFile) && block.Section) {
             RunRule(dati, block, TBlockStage::Saving, run);
             SaveBlock(dati, block, field);
         }
-        if ((run.Mode & TStreamDati::tmWriteEcu) && block.Write) {
+        // What the ECU keeps for itself goes back only to the ECU it was read from: a cache filled
+        // off line or from another ECU leaves the connected ECU's own values alone.
+        const bool fromThisEcu = !block.EcuOwned || dati.EcuOwnedFromEcu.test(size_t(block.Param));
+        if ((run.Mode & TStreamDati::tmWriteEcu) && block.Write && fromThisEcu) {
             RunRule(dati, block, TBlockStage::Writing, run);
             WriteBlock(dati, block, field);
         }

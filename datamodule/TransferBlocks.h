@@ -33,6 +33,8 @@ struct TTransferBlock
     // when Keys names the elements one by one.
     const char* Key = nullptr;
     std::vector<const char*> Keys = {};
+    // The section of each named key, where they are not all in Section.
+    std::vector<const char*> KeySections = {};
     int32_t* (*Field)(TStreamDati&) = nullptr;
     int Count = 1; // elements, or columns of one row of a map
     int Rows = 0;  // a map moved row by row, keys base row "_" column; 0: no map
@@ -41,14 +43,63 @@ struct TTransferBlock
     std::vector<int32_t> Defaults = {}; // one per element, or one for all
     void (*SetDefaults)(TStreamDati&, int32_t*) = nullptr; // computed defaults, before the keys
     int (*EcuCount)(const TStreamDati&) = nullptr; // elements on the wire when not Count
+    int (*KeyCount)(const TStreamDati&) = nullptr; // elements loaded from and saved to keys when not Count
     uint32_t ProgressFlags = 0;                    // ParamSpec flags counted for progress, when not the block's own
     TBlockResize Resize = TBlockResize::None;
     uint8_t TStreamDati::*Supported = nullptr;
     bool Write = true;
+    // A read starts from zeros, so that a parameter the ECU rejects reads as 0.
+    bool ReadFromZero = false;
+    // A value the ECU keeps for itself (operating times, service record): never loaded, read from
+    // zeros, and written back only to the ECU it came from (TStreamDati::EcuOwnedFromEcu).
+    bool EcuOwned = false;
     void (*Rule)(TStreamDati&, TBlockStage, const TTransferRun&) = nullptr;
     // A block whose rules replace the whole mover; it reports its own progress.
     void (*Custom)(TStreamDati&, const TTransferBlock&, const TTransferRun&) = nullptr;
 };
+
+// ---- Pieces the block tables share.
+template <int32_t TStreamDati::*Member>
+int32_t* Scalar(TStreamDati& d)
+{
+    return &(d.*Member);
+}
+
+template <size_t N, int32_t (TStreamDati::*Member)[N]>
+int32_t* Array(TStreamDati& d)
+{
+    return d.*Member;
+}
+
+// A time in ms as a raw count of the ECU clock in force, within a 16-bit word; 0 while no clock is
+// known.
+int32_t TimeDefault(const TStreamDati& d, double ms);
+
+// Defaults given in hundredths of a millisecond, one per element.
+template <int... Hundredths>
+void TimeDefaults(TStreamDati& d, int32_t* a)
+{
+    int i = 0;
+    ((a[i++] = TimeDefault(d, Hundredths / 100.0)), ...);
+}
+
+// Defaults given in degrees C, as raw readings of the sensor curve in force.
+template <int (*ToRaw)(float), int... Degrees>
+void TemperatureDefaults(TStreamDati&, int32_t* a)
+{
+    int i = 0;
+    ((a[i++] = ToRaw(float(Degrees))), ...);
+}
+
+// Temperature correction points: 0 and 255 around eight temperatures.
+template <int (*ToRaw)(float), int... Degrees>
+void CorrectionPointDefaults(TStreamDati& d, int32_t* a)
+{
+    static_assert(sizeof...(Degrees) == 8);
+    a[0] = 0;
+    TemperatureDefaults<ToRaw, Degrees...>(d, a + 1);
+    a[9] = 255;
+}
 
 // The blocks in transfer order, and its parts.
 std::vector<TTransferBlock> OptionBlocks();

@@ -501,8 +501,12 @@ int TStreamDati::SetVariable(int n, double value)
     const auto raw = ToRaw(*this, *v, spec, value, *v->Field);
     if (!raw)
         return 0;
-    return StoreVariable(*this, *v->Field, spec, *raw,
-                         [spec](ComSerGas& p, int r) { return p.WriteParam(spec, r); });
+    const int stored = StoreVariable(*this, *v->Field, spec, *raw,
+                                     [spec](ComSerGas& p, int r) { return p.WriteParam(spec, r); });
+    // A value the connected ECU acknowledged is that ECU's own now.
+    if (stored == 1 && Protocol() && Protocol()->IsConnected())
+        EcuOwnedFromEcu.set(size_t(n & 0xFF));
+    return stored;
 }
 
 int TStreamDati::SetVariableIndexed(int n, unsigned i, double value)

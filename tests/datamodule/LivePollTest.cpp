@@ -213,12 +213,14 @@ TEST_P(LivePollAnotherEcu, IsReportedOnceAndTheSessionEnds)
     Sim.SetParam(172, 0, 0x0102);
     EXPECT_EQ(Poll(), (TStatuses{{esStatusWord, 0x0102}}));
     EXPECT_EQ(Dati->EcuChanged, 0);
+    Dati->EcuOwnedFromEcu.set(59);
 
     Sim.SetParam(0, 7, 0x33);
     if (!disconnectAnswered)
         Sim.DropLineAfter(1);
     EXPECT_EQ(Poll(), (TStatuses{{esLinkLost, 0}, {esStatusWord, 0}}));
     EXPECT_EQ(Dati->EcuChanged, 1);
+    EXPECT_TRUE(Dati->EcuOwnedFromEcu.none()) << "another ECU's own values are not this one's";
     EXPECT_FALSE(Gas()->IsConnected());
     EXPECT_EQ(Sim.SessionOpen(), !disconnectAnswered);
     ASSERT_EQ(Boxes.Shown().size(), 1u);

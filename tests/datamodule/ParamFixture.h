@@ -11,8 +11,10 @@
 #include "SerialPortsEnvironment.h"
 
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TParamFixture : public TDataModuleFixture
@@ -69,6 +71,37 @@ protected:
     }
 
     static constexpr int ShortReplyTimeout = 60;
+
+    struct TConfigKey
+    {
+        const char* Section;
+        const char* Key;
+        int32_t Value;
+    };
+
+    // Writes, through the configuration layer, a configuration file at path that holds the
+    // official mark and these keys; returns the path.
+    QByteArray WriteConfigFile(const QByteArray& path, std::initializer_list<TConfigKey> keys = {})
+    {
+        Dati->SetFileName(QString::fromLocal8Bit(path));
+        Dati->OpenConfigFile(false);
+        Dati->IniWriteInteger(1, "Ufficiale", "Generale");
+        for (const TConfigKey& k : keys)
+            Dati->IniWriteInteger(k.Value, k.Key, k.Section);
+        Dati->CloseConfigFile(false);
+        return path;
+    }
+
+    // What a configuration file holds under a key.
+    std::optional<int32_t> ConfigFileValue(const QByteArray& path, const char* section, const char* key)
+    {
+        Dati->SetFileName(QString::fromLocal8Bit(path));
+        Dati->OpenConfigFile(true);
+        int32_t value = 0;
+        const bool found = Dati->IniReadInteger(value, key, section);
+        Dati->CloseConfigFile(true);
+        return found ? std::optional(value) : std::nullopt;
+    }
 
     // Runs a setter case: the ECU element starts at a marker value, and afterwards holds what the
     // case expects (the marker when nothing was to be written).

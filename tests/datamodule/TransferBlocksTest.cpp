@@ -3,6 +3,7 @@
 // the K-map column conversion and the size the map can hold.
 #include "ParamFixture.h"
 
+#include "SensorCurves.h"
 #include "TransferBlocks.h"
 
 #include <QFile>
@@ -303,7 +304,8 @@ TEST_F(TransferBlockRule, SecondFamilyMovesTheSharedKeyIntoItsOwnField)
     ASSERT_TRUE(Dati->TransferAll(TStreamDati::tmLoadFile, path.constData(), 0, All, false));
 
     EXPECT_EQ(Dati->ChangeoverTempGas, 123);
-    EXPECT_EQ(Dati->ChangeoverTempReducer, 5);
+    // The reducer field has a key of its own in this family, absent here: its default, not 123.
+    EXPECT_EQ(Dati->ChangeoverTempReducer, ReducerTempToRaw(0));
 }
 
 // The note travels packed, one byte at a time (six bits a character: blank to underscore), and
@@ -324,7 +326,9 @@ TEST_F(TransferBlockRule, NoteWrittenAndReadBackIsPaddedWithBlanks)
 TEST_F(TransferBlockRule, RejectedNoteReadStopsAndLeavesBlanks)
 {
     ConnectEcu();
-    Sim.Edit([](TEcuModel& ecu) { ecu.Family = 2; }); // the note is a first-family parameter
+    // An ECU of a family of its own knows only the parameters both families share: the note, a
+    // first-family parameter, is rejected.
+    Sim.Edit([](TEcuModel& ecu) { ecu.Family = 3; });
     std::strcpy(Dati->NoteConfig, "old");
     ASSERT_TRUE(Dati->TransferAll(TStreamDati::tmReadEcu, "", 0, 0x01, false));
     EXPECT_EQ(std::string(Dati->NoteConfig), std::string(64, ' '));

@@ -56,17 +56,7 @@ protected:
     QByteArray Path(const char* name) const { return QFile::encodeName(Dir.filePath(QString::fromLatin1(name))); }
 
     // Writes a configuration file holding exactly these keys, through the configuration layer.
-    QByteArray FileWith(std::initializer_list<std::tuple<const char*, const char*, int>> keys)
-    {
-        const QByteArray path = Path("keys.cfg");
-        Dati->SetFileName(QString::fromLocal8Bit(path));
-        Dati->OpenConfigFile(false);
-        Dati->IniWriteInteger(1, "Ufficiale", "Generale");
-        for (const auto& [section, key, value] : keys)
-            Dati->IniWriteInteger(value, key, section);
-        Dati->CloseConfigFile(false);
-        return path;
-    }
+    QByteArray FileWith(std::initializer_list<TConfigKey> keys) { return WriteConfigFile(Path("keys.cfg"), keys); }
 
     TFrames Frames() const
     {
@@ -214,10 +204,19 @@ TEST_F(Transfer, WriteSendsBeginWriteBlocksDateApplyAndReconnects)
     const TFrames frames = Frames();
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front(), std::make_pair(int(fgCommand), 17));
-    // First family: every written block in table order, the header, then the date.
+    // First family: every written block in table order, the header among them, then the date. The
+    // ECU's own operating times (59, 60, 181, 182) and service record (227) stay: the cache did not
+    // read them from this ECU.
     std::vector<int> order;
-    for (int param : {3, 192, 134, 138, 139, 55, 61, 127, 84, 27, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 20,
-                      22, 23, 24, 25, 26, 28, 29, 31, 36, 37, 38, 39, 42, 43, 44, 45, 46, 47, 48, 50, 52, 53, DateParam})
+    for (int param : {3, 192, 134, 138, 139, 55, 61, 127, 84, 27, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                      13, 15, 16, 17, 18, 20, 22, 23, 24, 25, 26, 28, 29, 31, 36, 37, 38, 39, 42,
+                      43, 44, 45, 46, 47, 48, 50, 52, 53, 54, 56, 62, 70, 71, 72, 73, 74, 75, 79,
+                      81, 82, 83, 85, 88, 92, 93, 95, 96, 98, 100, 101, 102, 103, 104, 105, 106, 107, 108,
+                      109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 122, 123, 124, 125, 126, 128, 129,
+                      130, 131, 132, 133, 135, 136, 137, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152,
+                      153, 154, 155, 156, 158, 160, 161, 163, 170, 171, 172, 176, 177, 178, 179, 180, 185, 235, 187,
+                      188, 189, 191, 195, 196, 197, 198, 200, 201, 226, 207, 208, 209, 210, 211, 212, 213, 215, 217,
+                      218, 219, 230, 231, 232, 233, 234, DateParam})
         order.push_back(Id(param));
     EXPECT_EQ(WrittenIds(), order);
     const auto apply = std::find(frames.begin(), frames.end(), std::make_pair(int(fgCommand), 18));
