@@ -8,6 +8,8 @@ struct TEmbeddedFile
     int Size;
 };
 
-// The built-in configurations, by resource number (generated from configurations/).
+// The built-in configurations, by resource number, enciphered with BuiltinConfigurationsKey
+// (generated from configurations/ at build time).
 extern const TEmbeddedFile BuiltinConfigurations[];
 extern const int BuiltinConfigurationsCount;
+extern const char BuiltinConfigurationsKey[];

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -68,25 +69,31 @@ const char* Extension(const std::map<int, std::string>& extensions, int ecuType)
     return found == extensions.end() ? "" : found->second.c_str();
 }
 
-// A built-in configuration enciphered with the key _GetPass gives now; the bytes stay valid
-// while the library is loaded.
+// A built-in configuration enciphered with the key _GetPass gives now. The library carries them
+// enciphered with the variant's own key; under another key they are re-enciphered once per key,
+// and those bytes stay valid while the library is loaded.
 const unsigned char* ConfigurationResource(int id, int* size)
 {
-    static std::mutex mutex;
-    static std::map<std::pair<int, std::string>, QByteArray> enciphered;
+    const TEmbeddedFile* file = std::find_if(BuiltinConfigurations, BuiltinConfigurations + BuiltinConfigurationsCount,
+                                             [id](const TEmbeddedFile& f) { return f.Number == id; });
+    if (file == BuiltinConfigurations + BuiltinConfigurationsCount)
+        return nullptr;
+    const QByteArrayView carried(file->Bytes, file->Size);
     const std::string key = _GetPass();
-    for (int i = 0; i < BuiltinConfigurationsCount; ++i) {
-        const TEmbeddedFile& file = BuiltinConfigurations[i];
-        if (file.Number != id)
-            continue;
-        std::lock_guard lock(mutex);
-        QByteArray& bytes = enciphered[{id, key}];
-        if (bytes.isEmpty())
-            bytes = EncipherText(QByteArrayView(file.Bytes, file.Size), QByteArrayView(key));
-        *size = static_cast<int>(bytes.size());
-        return reinterpret_cast<const unsigned char*>(bytes.constData());
+    if (key == BuiltinConfigurationsKey) {
+        *size = file->Size;
+        return file->Bytes;
     }
-    return nullptr;
+    static std::mutex mutex;
+    static std::map<std::pair<int, std::string>, QByteArray> reenciphered;
+    std::lock_guard lock(mutex);
+    QByteArray& bytes = reenciphered[{id, key}];
+    if (bytes.isEmpty())
+        bytes = EncipherText(DecipherText(carried, BuiltinConfigurationsKey), QByteArrayView(key));
+    if (bytes.isEmpty())
+        return nullptr;
+    *size = static_cast<int>(bytes.size());
+    return reinterpret_cast<const unsigned char*>(bytes.constData());
 }
 
 } // namespace
@@ -163,15 +170,21 @@ RESOURCES_EXPORT int8_t _GetDefColKMap()
     return static_cast<int8_t>(Variant().DefaultKMapColumns);
 }
 
+// The built-in configuration for an ECU family, fuel type, injection group mode and injector: the
+// injector's own when the variant has one, else the combination's, else the family's default.
 RESOURCES_EXPORT int _GetResourceId(int ecuType, int fuelType, int groupMode, int injectorType, int, int)
 {
-    const auto& table = Variant().Configurations;
-    const std::string key = std::to_string(ecuType) + '/' + std::to_string(fuelType) + '/' +
-                            std::to_string(groupMode) + '/' + std::to_string(injectorType);
-    auto found = table.find(key);
-    if (found == table.end())
-        found = table.find("default");
-    return found == table.end() ? 0 : found->second;
+    const TVariantData& variant = Variant();
+    const std::string family = std::to_string(variant.SecondFamilyTypes.count(ecuType) ? 2 : 1) + '/';
+    const std::string combination = family + std::to_string(fuelType) + '/' + std::to_string(groupMode);
+    const auto& table = variant.Configurations;
+    for (const std::string& key : {combination + '/' + std::to_string(injectorType & 0xFF), combination,
+                                   family + "default"}) {
+        const auto found = table.find(key);
+        if (found != table.end())
+            return found->second;
+    }
+    return 0;
 }
 
 RESOURCES_EXPORT const char* _GetConfExt(int ecuType)
@@ -213,8 +226,8 @@ RESOURCES_EXPORT int _GetLoginData() { return 0; }
 RESOURCES_EXPORT int _GetConfExtIndex() { return 0; }
 RESOURCES_EXPORT int _GetCalibratingId() { return 0; }
 
-// The module's resources: the pictures and the built-in configurations, which are kept plain and
-// handed out enciphered with the configuration-file key in force.
+// The module's resources: the pictures and the built-in configurations, handed out enciphered
+// with the configuration-file key in force.
 RESOURCES_EXPORT const unsigned char* _GetModuleResource(int type, int id, int* size)
 {
     if (!size)

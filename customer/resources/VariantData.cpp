@@ -81,6 +81,8 @@ bool TVariantData::Load(const std::string& fileName)
     InjectorNames = NumberedTexts(sections[QStringLiteral("injectors")]);
     ConfigExtensions = NumberedTexts(sections[QStringLiteral("configextensions")]);
     FirmwareExtensions = NumberedTexts(sections[QStringLiteral("firmwareextensions")]);
+    for (const QString& type : sections[QStringLiteral("ecufamilies")][QStringLiteral("2")].split(u' ', Qt::SkipEmptyParts))
+        SecondFamilyTypes.insert(Number(type));
     for (const auto& [key, value] : sections[QStringLiteral("configurations")])
         Configurations[key.toStdString()] = Number(value);
     return true;

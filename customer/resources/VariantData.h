@@ -29,5 +29,8 @@ public:
     std::map<int, std::string> InjectorNames;  // injector code -> display name
     std::map<int, std::string> ConfigExtensions;   // ECU type -> extension; -1 for any other type
     std::map<int, std::string> FirmwareExtensions; // the same for firmware files
-    std::map<std::string, int> Configurations; // "ecu/fuel/group/injector" or "default" -> number
+    std::set<int> SecondFamilyTypes;           // ECU types of the second family; others are of the first
+    // Built-in configuration numbers: "family/fuel/group/injector", "family/fuel/group" or
+    // "family/default" -> number.
+    std::map<std::string, int> Configurations;
 };

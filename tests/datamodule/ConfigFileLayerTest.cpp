@@ -187,10 +187,10 @@ TEST_F(ConfigFileLayer, BuiltinConfigurationsComeFromTheResourcesLibrary)
     Dati->OpenBuiltinConfig(1);
     char text[51] = {};
     EXPECT_TRUE(Dati->IniReadString(text, "DescrizAuto", "Generale", sizeof text));
-    EXPECT_STREQ(text, "Configurazione dimostrativa");
-    int32_t cylinders = 0;
-    EXPECT_TRUE(Dati->IniReadInteger(cylinders, "N cilindri", "Generale"));
-    EXPECT_EQ(cylinders, 4);
+    EXPECT_STREQ(text, "LPG sequential, injector 12");
+    int32_t flags = 0;
+    EXPECT_TRUE(Dati->IniReadInteger(flags, "Flag1", "Generale"));
+    EXPECT_EQ(flags & 0x02, 0); // LPG
     Dati->DiscardConfigFile();
     EXPECT_TRUE(TempFiles().isEmpty());
 }
