@@ -1,0 +1,521 @@
+// The main window's form data and its constructor.
+#include "FormMain.h"
+
+#include "ButtonImage.h"
+#include "CaptionPanel.h"
+#include "FileDialog.h"
+#include "FormAttesa.h"
+#include "FormSplash.h"
+#include "ResourcePicture.h"
+#include "ProgramImages.h"
+#include "ResourceFunctions.h"
+#include "StreamDati.h"
+#include "WindowMessage.h"
+#include "WindowZoom.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFormMain* FormMain = nullptr;
+
+namespace {
+
+constexpr int ButtonSize = 128;
+constexpr int ColumnLeft[4] = {112, 336, 560, 784};
+constexpr int RowTop[2] = {36, 262};
+constexpr int CaptionWidth = 220;
+constexpr int CaptionGap = 4;
+constexpr int CaptionHeight = 56;
+constexpr int RealTimeHeight = 110;
+constexpr int StatusBarHeight = 40;
+constexpr int OfflineEcuType = 55;
+constexpr int DataTimerInterval = 50;
+constexpr int FormFontPixels = 21;
+constexpr int GaugeFontPixels = 15;
+
+const QColor StatusGrey(217, 217, 217);
+const QColor CaptionColor(0x17, 0x33, 0x5c);
+const QColor WarningColor(225, 31, 38);
+
+
+QToolButton* ImageButton(QWidget* parent, const char* name, int x, int y, int size)
+{
+    auto* image = new QToolButton(parent);
+    image->setObjectName(QLatin1String(name));
+    image->setAutoRaise(true);
+    image->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    image->setIcon(ProgramImage(QLatin1String(name)));
+    image->setIconSize(QSize(size, size));
+    image->setGeometry(x, y, size, size);
+    image->setCursor(Qt::PointingHandCursor);
+    image->hide();
+    return image;
+}
+
+} // namespace
+
+TFormMain::TFormMain(QWidget* owner)
+    : QMainWindow(owner)
+{
+    CreateForm();
+    StreamDati->Translator->SetLanguage(StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("Language")));
+    StreamDati->MainWindow = this;
+    if (ComSerGas* protocol = StreamDati->Protocol())
+        protocol->SetNotifyWindow(this);
+    setWindowTitle(ResourceAppName());
+    ResetFromPc = false;
+    DataTickCount = 0;
+    SetUpDataFolder();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    StartCursorSet = true;
+    ShowSplash();
+    ApplyZoom();
+    PlaceWindow();
+    ShowWirelessIcon();
+    LoadOfflineConfiguration();
+    FindEcuThread = nullptr;
+}
+
+TFormMain::~TFormMain()
+{
+    if (StartCursorSet)
+        QApplication::restoreOverrideCursor();
+    if (StreamDati && StreamDati->MainWindow == this)
+        StreamDati->MainWindow = nullptr;
+    if (FormMain == this)
+        FormMain = nullptr;
+}
+
+// ---- Form data
+
+void TFormMain::CreateForm()
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Initializing..."));
+    resize(DesignedWindowSize);
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(FormFontPixels);
+    client->setFont(font);
+    client->setAutoFillBackground(true);
+    client->setPalette(QPalette(Qt::white));
+    setCentralWidget(client);
+
+    ImageSfondo = new QLabel(client);
+    ImageSfondo->setObjectName(QStringLiteral("ImageSfondo"));
+    ImageSfondo->setPixmap(ProgramImage(QStringLiteral("MainBackground")));
+    ImageSfondo->setScaledContents(true);
+
+    CreateActions();
+    CreatePictureButtons(client);
+    CreateBottomPanel(client);
+    CreateIndicators(client);
+    CreateMenus();
+    CreateDialogs();
+
+    TimerDati = new QTimer(this);
+    TimerDati->setObjectName(QStringLiteral("TimerDati"));
+    TimerDati->setInterval(DataTimerInterval);
+    connect(TimerDati, &QTimer::timeout, this, &TFormMain::TimerDatiTimer);
+    PlaceClientControls();
+}
+
+QAction* TFormMain::Action(const char* name, const QString& caption, void (TFormMain::*handler)())
+{
+    auto* action = new QAction(caption, MainActionList);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, handler);
+    addAction(action);
+    return action;
+}
+
+void TFormMain::CreateActions()
+{
+    MainActionList = new QObject(this);
+    MainActionList->setObjectName(QStringLiteral("MainActionList"));
+    ActionStartPolling = Action("ActionStartPolling", QStringLiteral("Start polling"), &TFormMain::ActionStartPollingExecute);
+    ActionStopPolling = Action("ActionStopPolling", QStringLiteral("Stop polling"), &TFormMain::ActionStopPollingExecute);
+    ActionConnetti = Action("ActionConnetti", QStringLiteral("&Connetti"), &TFormMain::ActionConnettiExecute);
+    ActionConnetti->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    ActionDisconnetti = Action("ActionDisconnetti", QStringLiteral("&Disconnetti"), &TFormMain::ActionDisconnettiExecute);
+    ActionDisconnetti->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    ActionDisconnetti->setEnabled(false);
+    ActionProgramma = Action("ActionProgramma", QString(), &TFormMain::ActionProgrammaExecute);
+    ActionProgramma->setVisible(false);
+    ActionApri = Action("ActionApri", QStringLiteral("&Apri"), &TFormMain::ActionApriExecute);
+    ActionSalva = Action("ActionSalva", QStringLiteral("&Salva"), &TFormMain::ActionSalvaExecute);
+    ActionFileEhcf = Action("ActionFileEhcf", QStringLiteral("Salva config ehcf"), &TFormMain::ActionFileEhcfExecute);
+    ActionFileEhcf->setVisible(false);
+    ActionConf = Action("ActionConf", QString(), &TFormMain::ActionConfExecute);
+    ActionDiagnosi = Action("ActionDiagnosi", QString(), &TFormMain::ActionDiagnosiExecute);
+    ActionVisualizza = Action("ActionVisualizza", QString(), &TFormMain::ActionVisualizzaExecute);
+    ActionTara = Action("ActionTara", QString(), &TFormMain::ActionTaraExecute);
+    ActionResetDaPc = Action("ActionResetDaPc", QString(), &TFormMain::ActionResetDaPcExecute);
+    ActionEsci = Action("ActionEsci", QStringLiteral("Esci"), &TFormMain::ActionEsciExecute);
+}
+
+TButtonImage* TFormMain::PictureButton(QWidget* client, const char* name, QAction* action, int column, int row)
+{
+    auto* button = new TButtonImage(client);
+    const QString base = QLatin1String(name);
+    button->setObjectName(base);
+    button->SetPictureSelected(ProgramImage(base + QStringLiteral(".Selected")));
+    button->SetPictureNotSelected(ProgramImage(base + QStringLiteral(".NotSelected")));
+    button->SetPictureFocused(ProgramImage(base + QStringLiteral(".Focused")));
+    button->SetTransparent(true);
+    button->setGeometry(ColumnLeft[column], RowTop[row], ButtonSize, ButtonSize);
+    button->setCursor(Qt::PointingHandCursor);
+    if (action)
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    return button;
+}
+
+QLabel* TFormMain::ButtonCaption(QWidget* client, const char* name, const QString& text, int column, int row)
+{
+    auto* label = new QLabel(text, client);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(true);
+    const int centre = ColumnLeft[column] + ButtonSize / 2;
+    label->setGeometry(centre - CaptionWidth / 2, RowTop[row] + ButtonSize + CaptionGap, CaptionWidth, CaptionHeight);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, CaptionColor);
+    label->setPalette(palette);
+    return label;
+}
+
+void TFormMain::CreatePictureButtons(QWidget* client)
+{
+    ButtonTara = PictureButton(client, "ButtonTara", ActionTara, 0, 0);
+    ButtonConfig = PictureButton(client, "ButtonConfig", ActionConf, 1, 0);
+    ButtonDiagnosi = PictureButton(client, "ButtonDiagnosi", ActionDiagnosi, 2, 0);
+    ButtonVisualizza = PictureButton(client, "ButtonVisualizza", ActionVisualizza, 3, 0);
+    ButtonCarica = PictureButton(client, "ButtonCarica", ActionApri, 0, 1);
+    ButtonSalva = PictureButton(client, "ButtonSalva", ActionSalva, 1, 1);
+    ButtonRiprogramma = PictureButton(client, "ButtonRiprogramma", ActionProgramma, 2, 1);
+    ButtonTermina = PictureButton(client, "ButtonTermina", nullptr, 3, 1);
+    connect(ButtonTermina, &QPushButton::clicked, this, &TFormMain::MenuManualsClick);
+
+    LabelTara = ButtonCaption(client, "LabelTara", QStringLiteral("Autotaratura"), 0, 0);
+    LabelConfig = ButtonCaption(client, "LabelConfig", QStringLiteral("Configurazione"), 1, 0);
+    LabelDiagnosi = ButtonCaption(client, "LabelDiagnosi", QStringLiteral("Diagnosi"), 2, 0);
+    LabelVisualizza = ButtonCaption(client, "LabelVisualizza", QStringLiteral("Grafici"), 3, 0);
+    LabelCarica = ButtonCaption(client, "LabelCarica", QStringLiteral("Carica"), 0, 1);
+    LabelSalva = ButtonCaption(client, "LabelSalva", QStringLiteral("Salva"), 1, 1);
+    LabelRiprogramma = ButtonCaption(client, "LabelRiprogramma", QStringLiteral("Aggiornamento Firmware"), 2, 1);
+    LabelIstruzioni = ButtonCaption(client, "LabelIstruzioni", QStringLiteral("Istruzioni"), 3, 1);
+}
+
+void TFormMain::CreateBottomPanel(QWidget* client)
+{
+    PanelBottom = new QWidget(client);
+    PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
+    PanelBottom->setGeometry(0, 0, DesignedWindowSize.width(), RealTimeHeight + StatusBarHeight);
+
+    PanelRealTime = new QWidget(PanelBottom);
+    PanelRealTime->setObjectName(QStringLiteral("PanelRealTime"));
+    PanelRealTime->setFixedHeight(RealTimeHeight);
+    CreateGaugeCaptions();
+
+    PanelStatusBar = new QWidget(PanelBottom);
+    PanelStatusBar->setObjectName(QStringLiteral("PanelStatusBar"));
+    PanelStatusBar->setFixedHeight(StatusBarHeight);
+    auto panel = [this](const char* name, const QString& caption) {
+        auto* p = new TCaptionPanel(PanelStatusBar, caption);
+        p->setObjectName(QLatin1String(name));
+        p->SetColor(StatusGrey);
+        return p;
+    };
+    PanelEcu = panel("PanelEcu", QStringLiteral("  Centralina NON connessa"));
+    PanelEcu->setFixedWidth(330);
+    PanelConfig = panel("PanelConfig", QStringLiteral("  Config:"));
+    PanelFirmware = panel("PanelFirmware", QStringLiteral("  Firmware:"));
+    PanelFirmware->setFixedWidth(260);
+    auto* statusLayout = new QHBoxLayout(PanelStatusBar);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->setSpacing(1);
+    statusLayout->addWidget(PanelEcu);
+    statusLayout->addWidget(PanelConfig, 1);
+    statusLayout->addWidget(PanelFirmware);
+
+    auto* bottomLayout = new QVBoxLayout(PanelBottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    bottomLayout->addWidget(PanelRealTime);
+    bottomLayout->addWidget(PanelStatusBar);
+}
+
+// The captions of the live gauges; the gauges themselves arrive with the live display.
+void TFormMain::CreateGaugeCaptions()
+{
+    PanelRealTime->setAutoFillBackground(true);
+    PanelRealTime->setPalette(QPalette(QColor(0xe8, 0xf1, 0xfa)));
+    QFont font = PanelRealTime->font();
+    font.setPixelSize(GaugeFontPixels);
+    PanelRealTime->setFont(font);
+    auto* layout = new QHBoxLayout(PanelRealTime);
+    auto caption = [this, layout](const char* name, const QString& text) {
+        auto* label = new QLabel(text, PanelRealTime);
+        label->setObjectName(QLatin1String(name));
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+        return label;
+    };
+    LabelGplCng = caption("LabelGplCng", QStringLiteral("GPL"));
+    LabelGiri = caption("LabelGiri", QStringLiteral("Giri"));
+    LabelLambda = caption("LabelLambda", QStringLiteral("Lambda 1"));
+    LabelLambda2 = caption("LabelLambda2", QStringLiteral("Lambda 2"));
+    LabelInj = caption("LabelInj", QStringLiteral("Tinj GAS"));
+    LabelInjBenz = caption("LabelInjBenz", QStringLiteral("Tinj BENZ"));
+    LabelPress = caption("LabelPress", QStringLiteral("Press gas"));
+    LabelPressColl = caption("LabelPressColl", QStringLiteral("MAP"));
+    LabelTempGas = caption("LabelTempGas", QStringLiteral("Temp gas"));
+    LabelTempRid = caption("LabelTempRid", QStringLiteral("Temp acqua"));
+    LabelCorrGas = caption("LabelCorrGas", QStringLiteral("Adattatività"));
+    LabCorrGas = caption("LabCorrGas", QStringLiteral("0"));
+    LabUnitCorrGas = caption("LabUnitCorrGas", QStringLiteral("%"));
+    LabCutoff = caption("LabCutoff", QStringLiteral("CUTOFF"));
+    LabCutoff->hide();
+    LabelError = caption("LabelError", QStringLiteral("Diagnosi"));
+    for (QLabel* hidden : {LabelCorrGas, LabCorrGas, LabUnitCorrGas})
+        hidden->hide();
+}
+
+void TFormMain::CreateIndicators(QWidget* client)
+{
+    ImageVix = ImageButton(client, "ImageVix", 124, 478, 74);
+    connect(ImageVix, &QToolButton::clicked, this, &TFormMain::ImageVixClick);
+
+    ImageREG = new QLabel(client);
+    ImageREG->setObjectName(QStringLiteral("ImageREG"));
+    const QPixmap badge = ProgramImage(QStringLiteral("ImageREG"));
+    ImageREG->setPixmap(badge);
+    ImageREG->setGeometry(DesignedWindowSize.width() - badge.width() - 16, 0, badge.width(), badge.height());
+
+    const int serviceLeft = DesignedWindowSize.width() - 64;
+    QToolButton** services[] = {&ImageServiceOff, &ImageServiceOn, &ImageServiceOnAlrt, &ImageServiceOnPswdAlrt,
+                                &ImageServiceOnPswd};
+    const char* names[] = {"ImageServiceOff", "ImageServiceOn", "ImageServiceOnAlrt", "ImageServiceOnPswdAlrt",
+                           "ImageServiceOnPswd"};
+    for (size_t i = 0; i < std::size(services); ++i) {
+        *services[i] = ImageButton(client, names[i], serviceLeft, 16, 48);
+        connect(*services[i], &QToolButton::clicked, this, &TFormMain::ImageServiceClick);
+    }
+
+    LabelEsclusioneInjGas = new QLabel(QStringLiteral("Attenzione: uno o più iniettori gas esclusi"), client);
+    LabelEsclusioneInjGas->setObjectName(QStringLiteral("LabelEsclusioneInjGas"));
+    LabelEsclusioneInjGas->setAlignment(Qt::AlignCenter);
+    LabelEsclusioneInjGas->setGeometry(212, 470, 600, 30);
+    QPalette palette = LabelEsclusioneInjGas->palette();
+    palette.setColor(QPalette::WindowText, WarningColor);
+    LabelEsclusioneInjGas->setPalette(palette);
+    LabelEsclusioneInjGas->hide();
+}
+
+void TFormMain::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    MenuFile = bar->addMenu(QStringLiteral("&File"));
+    MenuFile->setObjectName(QStringLiteral("MenuFile"));
+    MenuFile->addAction(MenuApri = ActionApri);
+    MenuFile->addAction(MenuSalva = ActionSalva);
+    MenuFile->addAction(MenuSalvaEhcf = ActionFileEhcf);
+    MenuN1 = MenuFile->addSeparator();
+    MenuFile->addAction(MenuEsci = ActionEsci);
+
+    MenuCpu = bar->addMenu(QStringLiteral("&Connessione"));
+    MenuCpu->setObjectName(QStringLiteral("MenuCpu"));
+    MenuCpu->addAction(MenuStartPolling = ActionStartPolling);
+    MenuStartPolling->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    MenuCpu->addAction(MenuStopPolling = ActionStopPolling);
+    MenuStopPolling->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    MenuStopPolling->setEnabled(false);
+    MenuN2 = MenuCpu->addSeparator();
+    MenuCpu->addAction(MenuConnetti = ActionConnetti);
+    MenuCpu->addAction(MenuDisconnetti = ActionDisconnetti);
+
+    MenuConfig = bar->addMenu(QStringLiteral("I&mpostazioni"));
+    MenuConfig->setObjectName(QStringLiteral("MenuConfig"));
+    MenuSelLingua = MenuConfig->addMenu(QStringLiteral("Lingua"));
+    MenuSelLingua->setObjectName(QStringLiteral("MenuSelLingua"));
+    MenuZoom = MenuConfig->addMenu(QStringLiteral("Zoom"));
+    MenuZoom->setObjectName(QStringLiteral("MenuZoom"));
+    MenuZoomDefault = MenuZoom->addAction(QStringLiteral("Default"), this, &TFormMain::MenuZoomDefaultClick);
+    MenuZoomDefault->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    MenuZoomIn = MenuZoom->addAction(QStringLiteral("Zoom IN"), this, &TFormMain::MenuZoomInClick);
+    MenuZoomIn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    MenuZoomOut = MenuZoom->addAction(QStringLiteral("Zoom OUT"), this, &TFormMain::MenuZoomOutClick);
+    MenuZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    MenuTipoSoftware = MenuConfig->addMenu(QStringLiteral("Software"));
+    MenuTipoSoftware->setObjectName(QStringLiteral("MenuTipoSoftware"));
+    MenuTipoSoftware->menuAction()->setVisible(false);
+    auto* software = new QActionGroup(MenuTipoSoftware);
+    MenuDask = MenuTipoSoftware->addAction(QStringLiteral("Dask"), this, &TFormMain::MenuSoftwareClick);
+    MenuVorn = MenuTipoSoftware->addAction(QStringLiteral("Vorn"), this, &TFormMain::MenuSoftwareClick);
+    for (QAction* item : {MenuDask, MenuVorn}) {
+        item->setCheckable(true);
+        software->addAction(item);
+    }
+    MenuDask->setData(0);
+    MenuVorn->setData(1);
+    MenuVorn->setChecked(true);
+
+    MenuAiuto = bar->addMenu(QStringLiteral("&Aiuto"));
+    MenuAiuto->setObjectName(QStringLiteral("MenuAiuto"));
+    MenuAbout = MenuAiuto->addAction(QStringLiteral("About"), this, &TFormMain::MenuAboutClick);
+    MenuAbout->setObjectName(QStringLiteral("MenuAbout"));
+
+    FormPopupMenu = new QMenu(this);
+    FormPopupMenu->setObjectName(QStringLiteral("FormPopupMenu"));
+}
+
+void TFormMain::CreateDialogs()
+{
+    SaveDialog = std::make_unique<TFileDialog>(this, TFileDialog::Save);
+    SaveDialog->Title = QStringLiteral("Salva file di configurazione");
+    OpenDialog = std::make_unique<TFileDialog>(this, TFileDialog::Open);
+    OpenDialog->Title = QStringLiteral("Apri file di configurazione");
+    OpenDialogFile = std::make_unique<TFileDialog>(this, TFileDialog::Open);
+    OpenDialogPdf = std::make_unique<TFileDialog>(this, TFileDialog::Open);
+    OpenDialogPdf->Title = QStringLiteral("Apri file pdf di istruzioni");
+    OpenDialogPdf->DefaultExt = QStringLiteral("pdf");
+}
+
+// The background fills the client area and the bottom band keeps to its bottom edge.
+void TFormMain::PlaceClientControls()
+{
+    QWidget* client = centralWidget();
+    ImageSfondo->setGeometry(client->rect());
+    ImageSfondo->lower();
+    PanelBottom->setGeometry(0, client->height() - PanelBottom->height(), client->width(), PanelBottom->height());
+}
+
+// ---- Constructor steps
+
+void TFormMain::SetUpDataFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) {
+        DataFolder = QString::fromStdString(ProgramFolder());
+        return;
+    }
+    DataFolder = documents + QStringLiteral("/Velminj");
+    QDir().mkpath(DataFolder); // a folder that cannot be made still names the data folder
+}
+
+void TFormMain::ShowSplash()
+{
+    Splash = new TFormSplash(this);
+    Splash->SplashImage->setPixmap(ResourcePicture(12));
+    Splash->adjustSize();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    Splash->move((screen.width() - Splash->width()) / 2, (screen.height() - Splash->height()) / 2);
+    Splash->show();
+    Splash->repaint();
+}
+
+void TFormMain::ApplyZoom()
+{
+    const int stored = StoredZoom();
+    const int zoom = ClampZoom(stored);
+    if (zoom != stored)
+        StoreZoom(zoom);
+    if (zoom == DefaultZoom)
+        return;
+    ScaleControls(centralWidget(), zoom);
+    resize(width() * zoom / 100, height() * zoom / 100);
+    PlaceClientControls();
+}
+
+void TFormMain::PlaceWindow()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (const auto topLeft = CentredPlacement(screen->availableGeometry(), size()))
+        move(*topLeft);
+    else
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFormMain::ShowWirelessIcon()
+{
+    ImageVix->move(ImageVix->x(), PanelBottom->y() - PanelEcu->y() - ImageVix->height());
+    ComSerGas* protocol = StreamDati->Protocol();
+    ImageVix->setVisible(protocol && protocol->HasWirelessPort());
+    ImageVix->repaint();
+}
+
+// The customer variant's built-in configuration for the default off-line ECU fills the cache.
+void TFormMain::LoadOfflineConfiguration()
+{
+    StreamDati->TimerIO->stop();
+    StreamDati->SetLiveRequest(1);
+    StreamDati->SetOfflineIdentity(OfflineEcuType);
+    const TResourceFunctionTable& r = ResourceFunctionTable;
+    const int subCode = r.GetSubCliCode();
+    const int customerCode = r.GetCliCode("") & 0xFF;
+    const int injectorType = r.GetDefInjType(r.GetPersProg(-1), 0) & 0xFF;
+    const int fuelType = r.GetDefFuelType(r.GetPersProg(-1));
+    const int resource = r.GetResourceId(OfflineEcuType, fuelType, 0, injectorType, customerCode, subCode);
+    StreamDati->TransferAll(TStreamDati::tmLoadFile, "", resource, TStreamDati::AllGroups, false);
+}
+
+// ---- Events
+
+bool TFormMain::event(QEvent* event)
+{
+    if (TWindowMessageEvent* message = AsWindowMessage(event)) {
+        if (message->Message == WM_ECU_STATUS)
+            WMEcuStatus(message->WParam, message->LParam);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    PlaceClientControls();
+    FormResize();
+}
+
+bool TFormMain::IsEcuConnected() const
+{
+    ComSerGas* protocol = StreamDati->Protocol();
+    return protocol && protocol->IsConnected();
+}
+
+bool TFormMain::MayStartConnection() const
+{
+    return ModalDepth == 0 && !TFormAttesa::Active();
+}
+
+// ---- Handlers of the ECU search, connection, status, live display, firmware and window actions.
+// Their work arrives with those parts of the program.
+
+void TFormMain::ActionStartPollingExecute() {}
+void TFormMain::ActionStopPollingExecute() {}
+void TFormMain::ImageVixClick() {}
+void TFormMain::ActionConnettiExecute() {}
+void TFormMain::ActionDisconnettiExecute() {}
+void TFormMain::WMEcuStatus(uintptr_t, intptr_t) {}
+void TFormMain::TimerDatiTimer() {}
+void TFormMain::ImageServiceClick() {}
+void TFormMain::ActionProgrammaExecute() {}
+void TFormMain::ActionConfExecute() {}
+void TFormMain::ActionDiagnosiExecute() {}
+void TFormMain::ActionVisualizzaExecute() {}
+void TFormMain::ActionTaraExecute() {}
+void TFormMain::ActionResetDaPcExecute() {}

@@ -1,0 +1,272 @@
+// TFormMain: the application's main window. It loads the off-line configuration while it is
+// created, shows the splash on its first show, offers the picture buttons, menus and status bar,
+// keeps the translated texts that its actions show, and opens and saves configuration files.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QThread;
+class QTimer;
+class QToolButton;
+class TButtonImage;
+class TCaptionPanel;
+class TFileDialog;
+class TFormSplash;
+
+class TFormMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TFormMain(QWidget* owner = nullptr);
+    ~TFormMain() override;
+
+    // False while a modal loop or a wait window runs: a queued "ECU found" must then not start the
+    // connection sequence.
+    bool MayStartConnection() const;
+
+    // A further stored text of the actions, by its text id (empty until the first translation).
+    QString StoredText(int id) const;
+
+    // The folder of the configuration files: by the fuel of the configuration in memory.
+    QString ConfigFolder() const;
+
+    // Refreshes the configuration, firmware and fuel texts of both windows.
+    void RefreshConfigStatus();
+
+    // The text id of the protocol library's message entry (10 to 85) for the wireless manager.
+    static int WirelessMessageTextId(int entry);
+
+    // The configuration name that a saved file gives: its file name without folder and extension.
+    static QString ConfigNameOfFile(const QString& fileName);
+    // A configuration name as a plain file name: no folder parts.
+    static QString PlainFileName(const QString& configName);
+
+    // ---- Components
+    QLabel* ImageSfondo = nullptr;
+    TButtonImage* ButtonTara = nullptr;
+    TButtonImage* ButtonConfig = nullptr;
+    TButtonImage* ButtonDiagnosi = nullptr;
+    TButtonImage* ButtonVisualizza = nullptr;
+    TButtonImage* ButtonCarica = nullptr;
+    TButtonImage* ButtonSalva = nullptr;
+    TButtonImage* ButtonRiprogramma = nullptr;
+    TButtonImage* ButtonTermina = nullptr;
+    QLabel* LabelTara = nullptr;
+    QLabel* LabelConfig = nullptr;
+    QLabel* LabelDiagnosi = nullptr;
+    QLabel* LabelVisualizza = nullptr;
+    QLabel* LabelCarica = nullptr;
+    QLabel* LabelSalva = nullptr;
+    QLabel* LabelRiprogramma = nullptr;
+    QLabel* LabelIstruzioni = nullptr;
+    QWidget* PanelBottom = nullptr;
+    QWidget* PanelRealTime = nullptr;
+    QWidget* PanelStatusBar = nullptr;
+    TCaptionPanel* PanelEcu = nullptr;
+    TCaptionPanel* PanelConfig = nullptr;
+    TCaptionPanel* PanelFirmware = nullptr;
+    QToolButton* ImageVix = nullptr;
+    QLabel* ImageREG = nullptr;
+    QToolButton* ImageServiceOff = nullptr;
+    QToolButton* ImageServiceOn = nullptr;
+    QToolButton* ImageServiceOnAlrt = nullptr;
+    QToolButton* ImageServiceOnPswdAlrt = nullptr;
+    QToolButton* ImageServiceOnPswd = nullptr;
+    QLabel* LabelEsclusioneInjGas = nullptr;
+    // Captions of the live gauges on PanelRealTime.
+    QLabel* LabelLambda = nullptr;
+    QLabel* LabelLambda2 = nullptr;
+    QLabel* LabelGiri = nullptr;
+    QLabel* LabelInj = nullptr;
+    QLabel* LabelInjBenz = nullptr;
+    QLabel* LabelCorrGas = nullptr;
+    QLabel* LabCorrGas = nullptr;
+    QLabel* LabUnitCorrGas = nullptr;
+    QLabel* LabelTempRid = nullptr;
+    QLabel* LabelTempGas = nullptr;
+    QLabel* LabelPress = nullptr;
+    QLabel* LabelPressColl = nullptr;
+    QLabel* LabCutoff = nullptr;
+    QLabel* LabelError = nullptr;
+    QLabel* LabelGplCng = nullptr;
+
+    QMenu* MenuFile = nullptr;
+    QAction* MenuApri = nullptr;
+    QAction* MenuSalva = nullptr;
+    QAction* MenuSalvaEhcf = nullptr;
+    QAction* MenuN1 = nullptr;
+    QAction* MenuEsci = nullptr;
+    QMenu* MenuCpu = nullptr;
+    QAction* MenuStartPolling = nullptr;
+    QAction* MenuStopPolling = nullptr;
+    QAction* MenuN2 = nullptr;
+    QAction* MenuConnetti = nullptr;
+    QAction* MenuDisconnetti = nullptr;
+    QMenu* MenuConfig = nullptr;
+    QMenu* MenuSelLingua = nullptr;
+    QMenu* MenuZoom = nullptr;
+    QAction* MenuZoomDefault = nullptr;
+    QAction* MenuZoomIn = nullptr;
+    QAction* MenuZoomOut = nullptr;
+    QMenu* MenuTipoSoftware = nullptr;
+    QAction* MenuDask = nullptr;
+    QAction* MenuVorn = nullptr;
+    QMenu* MenuAiuto = nullptr;
+    QAction* MenuAbout = nullptr;
+    QMenu* FormPopupMenu = nullptr;
+
+    QObject* MainActionList = nullptr; // owns the actions
+    QAction* ActionStartPolling = nullptr;
+    QAction* ActionStopPolling = nullptr;
+    QAction* ActionConnetti = nullptr;
+    QAction* ActionDisconnetti = nullptr;
+    QAction* ActionProgramma = nullptr;
+    QAction* ActionApri = nullptr;
+    QAction* ActionSalva = nullptr;
+    QAction* ActionFileEhcf = nullptr;
+    QAction* ActionConf = nullptr;
+    QAction* ActionDiagnosi = nullptr;
+    QAction* ActionVisualizza = nullptr;
+    QAction* ActionTara = nullptr;
+    QAction* ActionResetDaPc = nullptr;
+    QAction* ActionEsci = nullptr;
+
+    std::unique_ptr<TFileDialog> SaveDialog;
+    std::unique_ptr<TFileDialog> OpenDialog;
+    std::unique_ptr<TFileDialog> OpenDialogFile;
+    std::unique_ptr<TFileDialog> OpenDialogPdf;
+    QTimer* TimerDati = nullptr;
+
+    // ---- State
+    QString DataFolder;
+    TFormSplash* Splash = nullptr;
+    QThread* FindEcuThread = nullptr;
+    bool ResetFromPc = false;
+    unsigned DataTickCount = 0;
+
+    // ---- Translated texts the actions show
+    QString TextConfig;
+    QString TextFirmware;
+    QString TextConfigFiles;
+    QString TextEcuConnected;
+    QString TextEcuNotConnected;
+    QString TextCng;
+    QString TextLpg;
+    QString TextVersion;
+    QString TextNotAvailable;
+
+public slots:
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormResize();
+    void MenuZoomDefaultClick();
+    void MenuZoomInClick();
+    void MenuZoomOutClick();
+    void MenuSoftwareClick();
+    void MenuAboutClick();
+    void MenuManualsClick();
+    void ActionEsciExecute();
+    void MainIdle();
+    void PrepareSaveDialog();
+
+    // Languages and texts.
+    void MenuLinguaClick(QAction* item);
+    void TranslateForm();
+
+    // Configuration files.
+    void ActionApriExecute();
+    void ActionSalvaExecute();
+    void ActionFileEhcfExecute();
+    int AskSaveChanges();
+
+    // Handlers whose work arrives with the ECU search, the connection, the status messages, the
+    // live gauges, the firmware update and the window actions.
+    void ActionStartPollingExecute();
+    void ActionStopPollingExecute();
+    void ImageVixClick();
+    void ActionConnettiExecute();
+    void ActionDisconnettiExecute();
+    void WMEcuStatus(uintptr_t wParam, intptr_t lParam);
+    void TimerDatiTimer();
+    void ImageServiceClick();
+    void ActionProgrammaExecute();
+    void ActionConfExecute();
+    void ActionDiagnosiExecute();
+    void ActionVisualizzaExecute();
+    void ActionTaraExecute();
+    void ActionResetDaPcExecute();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Form data.
+    void CreateForm();
+    void CreatePictureButtons(QWidget* client);
+    void CreateBottomPanel(QWidget* client);
+    void CreateGaugeCaptions();
+    void CreateIndicators(QWidget* client);
+    void CreateActions();
+    void CreateMenus();
+    void CreateDialogs();
+    TButtonImage* PictureButton(QWidget* client, const char* name, QAction* action, int column, int row);
+    QLabel* ButtonCaption(QWidget* client, const char* name, const QString& text, int column, int row);
+    QAction* Action(const char* name, const QString& caption, void (TFormMain::*handler)());
+    void PlaceClientControls();
+
+    // Constructor steps.
+    void SetUpDataFolder();
+    void ShowSplash();
+    void ApplyZoom();
+    void PlaceWindow();
+    void ShowWirelessIcon();
+    void LoadOfflineConfiguration();
+
+    // First show.
+    void BuildLanguageMenus();
+    void AddLanguageItems(QMenu* menu, QActionGroup* group, const QString& namePrefix);
+    void ApplyStoredLanguage();
+    void FadeSplash();
+    void SetSplashAlpha(int alpha);
+
+    // Texts.
+    void TranslateControls();
+    void FetchStoredTexts();
+    void HandWirelessTextsToProtocol();
+    void ShowEcuStatus(TCaptionPanel* panel) const;
+    void ShowConfigStatus(TCaptionPanel* config, TCaptionPanel* firmware, QLabel* gplCng) const;
+
+    // Files.
+    bool SaveConfiguration();
+    QString DialogConfigFolder() const;
+    QString ConfigFilterEntry(bool secondGroup, int ecuType) const;
+    void ShowWaitWindow(const QString& text);
+    void CloseWaitWindow();
+
+    bool IsEcuConnected() const;
+    int StoredZoom() const;
+    void StoreZoom(int zoom);
+    void ResizeForZoom(int zoom);
+
+    std::map<int, QString> StoredTexts;
+    int ModalDepth = 0;
+    bool Shown = false;
+    bool StartCursorSet = false;
+};
+
+// The main window, created at start-up right after the data module.
+extern TFormMain* FormMain;

@@ -1,0 +1,63 @@
+#include "WindowZoom.h"
+
+#include <QFont>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+int Scaled(int value, int zoom)
+{
+    return value * zoom / 100;
+}
+
+void ScaleFont(QWidget* widget, int zoom)
+{
+    QFont font = widget->font();
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, Scaled(font.pixelSize(), zoom)));
+    else
+        font.setPointSizeF(font.pointSizeF() * zoom / 100.0);
+    widget->setFont(font);
+}
+
+void ScaleGeometry(QWidget* widget, int zoom)
+{
+    const QRect r = widget->geometry();
+    if (widget->minimumWidth() == widget->maximumWidth())
+        widget->setFixedWidth(Scaled(widget->minimumWidth(), zoom));
+    if (widget->minimumHeight() == widget->maximumHeight())
+        widget->setFixedHeight(Scaled(widget->minimumHeight(), zoom));
+    widget->setGeometry(Scaled(r.x(), zoom), Scaled(r.y(), zoom), Scaled(r.width(), zoom), Scaled(r.height(), zoom));
+}
+
+} // namespace
+
+int ClampZoom(int zoom)
+{
+    return std::clamp(zoom, MinZoom, MaxZoom);
+}
+
+void ScaleControls(QWidget* form, int zoom)
+{
+    // Only fonts set on a control itself are scaled: the others follow their parent's.
+    const QList<QWidget*> controls = form->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        if (control->window() != form->window())
+            continue; // a window of its own, or a control on one
+        if (control->testAttribute(Qt::WA_SetFont))
+            ScaleFont(control, zoom);
+        ScaleGeometry(control, zoom);
+    }
+    ScaleFont(form, zoom);
+}
+
+std::optional<QPoint> CentredPlacement(const QRect& workArea, const QSize& size)
+{
+    const bool roomy = workArea.width() > DesignedWindowSize.width() && workArea.height() > DesignedWindowSize.height();
+    if (!roomy || workArea.width() <= size.width() || workArea.height() <= size.height())
+        return std::nullopt;
+    return QPoint(workArea.x() + (workArea.width() - size.width()) / 2,
+                  workArea.y() + (workArea.height() - size.height()) / 2);
+}

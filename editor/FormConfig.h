@@ -1,0 +1,29 @@
+// TFormConfig: the configuration window. For now its frame only: the status controls that the main
+// window keeps up to date and the translation entry point; its pages arrive with their own work.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class TCaptionPanel;
+
+class TFormConfig : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFormConfig(QWidget* owner = nullptr);
+    ~TFormConfig() override;
+
+    TCaptionPanel* PanelEcu = nullptr;
+    TCaptionPanel* PanelConfig = nullptr;
+    TCaptionPanel* PanelFirmware = nullptr;
+    QLabel* LabelGplCng = nullptr;
+
+public slots:
+    // Applies the current language to the window's own texts (none yet).
+    void TranslateForm();
+};
+
+// The configuration window, created at start-up after the main window.
+extern TFormConfig* FormConfig;
