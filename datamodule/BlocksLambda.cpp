@@ -80,7 +80,7 @@ void MoveReportedValue(TStreamDati& d, const TTransferBlock& block, const TTrans
         int32_t* field = block.Field(d);
         if (Loads(run))
             *field = block.Defaults.at(0);
-        if (run.Mode & (TStreamDati::tmReadEcu | TStreamDati::tmWriteEcu)) {
+        if (ReadsBackFromEcu(d, run)) {
             int value = *field;
             d.Protocol()->ReadParam(spec, &value);
             CheckReadFlags(d);

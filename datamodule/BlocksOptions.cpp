@@ -100,7 +100,7 @@ void MoveEcuInfo(TStreamDati& d, const TTransferBlock& block, const TTransferRun
             d.EcuInfoBlock[8] = 127;
             d.EcuInfoSupported = 1;
         }
-        if (run.Mode & (TStreamDati::tmReadEcu | TStreamDati::tmWriteEcu)) {
+        if (ReadsBackFromEcu(d, run)) {
             ComSerGas* p = d.Protocol();
             std::array<int, 256> buffer{};
             std::copy_n(d.EcuInfoBlock, 30, buffer.begin());

@@ -24,6 +24,13 @@ void CheckWriteFlags(TStreamDati& dati)
         throw TTransferError(dati.MessErrInitLoadSave + QLatin1Char(' ') + dati.MessRetray);
 }
 
+bool ReadsBackFromEcu(const TStreamDati& dati, const TTransferRun& run)
+{
+    if (run.Mode & TStreamDati::tmReadEcu)
+        return true;
+    return (run.Mode & TStreamDati::tmWriteEcu) && dati.Protocol()->IsConnected();
+}
+
 int32_t TimeDefault(const TStreamDati& d, double ms)
 {
     return TStreamDati::BoundToSpec(psWord, d.TimeToRaw(ms).value_or(0));

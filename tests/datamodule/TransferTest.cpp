@@ -237,6 +237,23 @@ TEST_F(Transfer, WriteOffLineSendsNothingAndReportsNothing)
     EXPECT_TRUE(Boxes.Shown().empty());
 }
 
+// Flags left by a failed request before the link went down do not fail a later run off line.
+TEST_F(Transfer, WriteOffLineAfterAFailedRequestReportsNothing)
+{
+    Connect();
+    Gas()->SetRetries(0);
+    Sim.InjectSilence(2);
+    int value = 0;
+    EXPECT_FALSE(Gas()->ReadParam(TStreamDati::Spec(1), &value));
+    Gas()->Disconnect();
+    ASSERT_FALSE(Gas()->IsConnected());
+    ASSERT_NE(Gas()->GetErrorFlags() & ~efEcuRejected, 0);
+
+    EXPECT_TRUE(Run(TStreamDati::tmLoadFile | TStreamDati::tmWriteEcu));
+    for (const TMessageBoxRequest& box : Boxes.Shown())
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
 // Every run adds the same byte count whatever groups it moves, so the progress reaches its end;
 // only the note counts in the directions it runs, so every choice here includes it.
 TEST_F(Transfer, ProgressCountIsTheSameForEveryGroupChoice)
