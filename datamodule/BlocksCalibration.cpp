@@ -24,11 +24,6 @@ constexpr double SafeDelayDefaultMs = 2;
 const char* const DiffPressureSection = "PressioneDifferenziale";
 const char* const InjectionSection = "Iniezione";
 
-bool Loads(const TTransferRun& run)
-{
-    return run.Mode & (TStreamDati::tmLoadFile | TStreamDati::tmLoadContainer);
-}
-
 int KMapRows(const TStreamDati& d) { return d.GetKMapRows(); }
 int KMapColumns(const TStreamDati& d) { return d.GetKMapColumns(); }
 
@@ -196,7 +191,7 @@ void WriteDiffCorrections(TStreamDati& d)
 void MoveDiffCorrections(TStreamDati& d, const TTransferBlock& block, const TTransferRun& run)
 {
     if (BlockSelected(d, block, run)) {
-        if (Loads(run))
+        if (RunLoads(run))
             LoadDiffCorrections(d, block);
         if (run.Mode & TStreamDati::tmReadEcu)
             ReadDiffCorrections(d);
@@ -248,7 +243,7 @@ void MoveInjectorType(TStreamDati& d, const TTransferBlock& block, const TTransf
 {
     const ParamSpec spec = BlockSpec(d, block);
     if (BlockSelected(d, block, run)) {
-        if (Loads(run))
+        if (RunLoads(run))
             LoadInjectorType(d);
         if (run.Mode & TStreamDati::tmReadEcu)
             ReadInjectorType(d, spec);

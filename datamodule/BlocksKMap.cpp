@@ -43,11 +43,6 @@ std::array<int32_t, TStreamDati::KMapWidth> BuiltinKMapRow(int r)
     return row;
 }
 
-bool Loads(const TTransferRun& run)
-{
-    return run.Mode & (TStreamDati::tmLoadFile | TStreamDati::tmLoadContainer);
-}
-
 bool SizeUsable(int rowsLessOne, int columns)
 {
     return rowsLessOne >= 0 && rowsLessOne < TStreamDati::KMapRowCapacity && columns >= 1
@@ -83,7 +78,7 @@ void MoveKMapSize(TStreamDati& d, const TTransferBlock& block, const TTransferRu
 {
     if (!BlockSelected(d, block, run))
         return;
-    if (Loads(run)) {
+    if (RunLoads(run)) {
         const int32_t rows = ResourceFunctionTable.GetDefRowKMap ? ResourceFunctionTable.GetDefRowKMap() : 0;
         const int32_t cols = ResourceFunctionTable.GetDefColKMap ? ResourceFunctionTable.GetDefColKMap() : 0;
         int32_t fileRows = rows, fileCols = cols;
@@ -162,7 +157,7 @@ void MoveKMap(TStreamDati& d, const TTransferBlock& block, const TTransferRun& r
     const ParamSpec spec = BlockSpec(d, block);
     for (int r = 0; r < rowCount; ++r) {
         int32_t* row = d.MappaK + r * TStreamDati::KMapWidth;
-        if (Loads(run)) {
+        if (RunLoads(run)) {
             const auto builtin = BuiltinKMapRow(r);
             std::copy(builtin.begin(), builtin.end(), row);
             for (int c = 0; c < TStreamDati::KMapWidth; ++c)

@@ -15,11 +15,6 @@ constexpr int32_t CylinderBit = 0x80;
 constexpr int32_t UnusedPosition = 182;
 const int32_t LevelSensorTypes[12] = {129, 2, 133, 0, 6, 7, 4, 131, 193, 66, 68, 195};
 
-bool Loads(const TTransferRun& run)
-{
-    return run.Mode & (TStreamDati::tmLoadFile | TStreamDati::tmLoadContainer);
-}
-
 bool HasExtendedLevelSensor()
 {
     return HasPersFeature(GetPersCode4000000());
@@ -78,7 +73,7 @@ void MoveReportedValue(TStreamDati& d, const TTransferBlock& block, const TTrans
     const ParamSpec spec = TStreamDati::Spec(block.Param, block.Flags);
     if (BlockSelected(d, block, run)) {
         int32_t* field = block.Field(d);
-        if (Loads(run))
+        if (RunLoads(run))
             *field = block.Defaults.at(0);
         if (ReadsBackFromEcu(d, run)) {
             int value = *field;

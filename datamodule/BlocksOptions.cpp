@@ -13,11 +13,6 @@ const int32_t ReducerCurveDefaults[30] = {231, 224, 216, 206, 195, 183, 170, 156
                                           114, 101, 89,  78,  68,  59,  51,  44,  38,  33,
                                           29,  25,  22,  19,  16,  14,  12,  11,  10,  8};
 
-bool Loads(const TTransferRun& run)
-{
-    return run.Mode & (TStreamDati::tmLoadFile | TStreamDati::tmLoadContainer);
-}
-
 // This ECU type has no use for bit 5 of Flag1: it never stays set in the cache, the file or the ECU.
 void ClearFlag1Bit5(TStreamDati& d, TBlockStage stage, const TTransferRun&)
 {
@@ -29,7 +24,7 @@ void ClearFlag1Bit5(TStreamDati& d, TBlockStage stage, const TTransferRun&)
 void MoveClockFactor(TStreamDati& d, const TTransferBlock& block, const TTransferRun& run)
 {
     if (BlockSelected(d, block, run)) {
-        if (Loads(run))
+        if (RunLoads(run))
             d.ClockFactor = DefaultClockFactor;
         if (run.Mode & TStreamDati::tmReadEcu) {
             int value = d.ClockFactor;
@@ -79,7 +74,7 @@ void MoveReducerCurve(TStreamDati& d, const TTransferBlock& block, const TTransf
 {
     TTransferBlock plain = block;
     plain.Custom = nullptr;
-    if (BlockSelected(d, block, run) && Loads(run)) {
+    if (BlockSelected(d, block, run) && RunLoads(run)) {
         std::copy(std::begin(ReducerCurveDefaults), std::end(ReducerCurveDefaults), d.EcuTempMotore);
         d.LoadReducerTempCurve(false);
     }
@@ -91,7 +86,7 @@ void MoveEcuInfo(TStreamDati& d, const TTransferBlock& block, const TTransferRun
 {
     const ParamSpec spec = TStreamDati::Spec(block.Param, block.Flags);
     if (BlockSelected(d, block, run)) {
-        if (Loads(run)) {
+        if (RunLoads(run)) {
             std::fill(std::begin(d.EcuInfoBlock), std::end(d.EcuInfoBlock), 0);
             d.EcuInfoBlock[0] = 2;
             d.EcuInfoBlock[1] = 12;

@@ -18,12 +18,6 @@ constexpr int MinLevelWithProbes = 2;
 constexpr int32_t ByteRange = 256;
 constexpr uint32_t WordScalarSigned = psWord | psSigned;
 
-bool LoadsBlock(const TTransferBlock& block, const TTransferRun& run)
-{
-    const int bits = block.FileOnly ? TStreamDati::tmLoadFile : TStreamDati::tmLoadFile | TStreamDati::tmLoadContainer;
-    return run.Mode & bits;
-}
-
 bool WritesConnected(const TStreamDati& d, const TTransferRun& run)
 {
     return (run.Mode & TStreamDati::tmWriteEcu) && d.Protocol()->IsConnected();

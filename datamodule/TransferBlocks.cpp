@@ -24,6 +24,16 @@ void CheckWriteFlags(TStreamDati& dati)
         throw TTransferError(dati.MessErrInitLoadSave + QLatin1Char(' ') + dati.MessRetray);
 }
 
+bool RunLoads(const TTransferRun& run)
+{
+    return run.Mode & (TStreamDati::tmLoadFile | TStreamDati::tmLoadContainer);
+}
+
+bool LoadsBlock(const TTransferBlock& block, const TTransferRun& run)
+{
+    return block.FileOnly ? (run.Mode & TStreamDati::tmLoadFile) != 0 : RunLoads(run);
+}
+
 bool ReadsBackFromEcu(const TStreamDati& dati, const TTransferRun& run)
 {
     if (run.Mode & TStreamDati::tmReadEcu)
@@ -110,10 +120,6 @@ void ResizeKMapRow(int32_t* a, int mode, int c, TBlockResize kind, ParamSpec spe
 
 namespace {
 
-int LoadBits(const TTransferBlock& block)
-{
-    return block.FileOnly ? TStreamDati::tmLoadFile : TStreamDati::tmLoadFile | TStreamDati::tmLoadContainer;
-}
 
 
 
@@ -195,12 +201,12 @@ void MoveMapBlock(TStreamDati& dati, const TTransferBlock& block, const TTransfe
     const bool selected = BlockSelected(dati, block, run);
     ComSerGas* p = dati.Protocol();
     // Computed defaults cover every row; each row's keys are read over them in turn.
-    if (selected && (run.Mode & LoadBits(block)) && block.SetDefaults)
+    if (selected && LoadsBlock(block, run) && block.SetDefaults)
         block.SetDefaults(dati, block.Field(dati));
     for (int r = 0; r < block.Rows; ++r) {
         if (selected) {
             int32_t* row = block.Field(dati) + r * block.Count;
-            if (run.Mode & LoadBits(block)) {
+            if (LoadsBlock(block, run)) {
                 for (int c = 0; c < block.Count && !block.Defaults.empty(); ++c)
                     row[c] = block.Defaults.size() == 1 ? block.Defaults[0]
                                                         : block.Defaults.at(size_t(r * block.Count + c));
@@ -243,7 +249,7 @@ void MoveBlock(TStreamDati& dati, const TTransferBlock& block, const TTransferRu
     }
     if (BlockSelected(dati, block, run) && block.Field) {
         int32_t* field = block.Field(dati);
-        if ((run.Mode & LoadBits(block)) && !block.EcuOwned) {
+        if (LoadsBlock(block, run) && !block.EcuOwned) {
             LoadBlock(dati, block, field);
             RunRule(dati, block, TBlockStage::Loaded, run);
         }

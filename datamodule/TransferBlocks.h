@@ -123,6 +123,10 @@ ParamSpec BlockSpec(const TStreamDati& dati, const TTransferBlock& block);
 void ResizeKMapRow(int32_t* a, int mode, int columns, TBlockResize kind, ParamSpec spec);
 // Moves one block in every direction the run asks for and reports its progress.
 void MoveBlock(TStreamDati& dati, const TTransferBlock& block, const TTransferRun& run);
+// True when the run loads, from a file or a built-in configuration; and when it loads this block
+// (a file-only block loads only from a file).
+bool RunLoads(const TTransferRun& run);
+bool LoadsBlock(const TTransferBlock& block, const TTransferRun& run);
 // Blocks that read their value back in both ECU directions read in a read run, and in a write run
 // only from a connected ECU: off line there is nothing to read, and the error flags still hold what
 // an earlier request left.
