@@ -2,6 +2,7 @@
 #include "FormMain.h"
 
 #include "ButtonImage.h"
+#include "DeviceChange.h"
 #include "CaptionPanel.h"
 #include "FileDialog.h"
 #include "FormAttesa.h"
@@ -39,7 +40,6 @@ constexpr int CaptionGap = 4;
 constexpr int CaptionHeight = 56;
 constexpr int RealTimeHeight = 110;
 constexpr int StatusBarHeight = 40;
-constexpr int OfflineEcuType = 55;
 constexpr int DataTimerInterval = 50;
 constexpr int FormFontPixels = 21;
 constexpr int GaugeFontPixels = 15;
@@ -83,6 +83,7 @@ TFormMain::TFormMain(QWidget* owner)
     ApplyZoom();
     PlaceWindow();
     ShowWirelessIcon();
+    new TDeviceChangeNotifier(this);
     LoadOfflineConfiguration();
     FindEcuThread = nullptr;
 }
@@ -148,9 +149,7 @@ void TFormMain::CreateActions()
     ActionStartPolling = Action("ActionStartPolling", QStringLiteral("Start polling"), &TFormMain::ActionStartPollingExecute);
     ActionStopPolling = Action("ActionStopPolling", QStringLiteral("Stop polling"), &TFormMain::ActionStopPollingExecute);
     ActionConnetti = Action("ActionConnetti", QStringLiteral("&Connetti"), &TFormMain::ActionConnettiExecute);
-    ActionConnetti->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     ActionDisconnetti = Action("ActionDisconnetti", QStringLiteral("&Disconnetti"), &TFormMain::ActionDisconnettiExecute);
-    ActionDisconnetti->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     ActionDisconnetti->setEnabled(false);
     ActionProgramma = Action("ActionProgramma", QString(), &TFormMain::ActionProgrammaExecute);
     ActionProgramma->setVisible(false);
@@ -180,6 +179,21 @@ TButtonImage* TFormMain::PictureButton(QWidget* client, const char* name, QActio
     if (action)
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
     return button;
+}
+
+// A menu item that runs an action and takes its caption and its enabled state when the action's
+// change, while keeping an enabled state of its own: the connection menu enables its items apart
+// from the actions behind them.
+QAction* TFormMain::MenuItemOf(QMenu* menu, QAction* action, const char* name, const QKeySequence& shortcut)
+{
+    auto* item = menu->addAction(action->text());
+    item->setObjectName(QLatin1String(name));
+    item->setShortcut(shortcut);
+    item->setEnabled(action->isEnabled());
+    connect(item, &QAction::triggered, action, &QAction::trigger);
+    connect(action, &QAction::changed, item, [item, action] { item->setText(action->text()); });
+    connect(action, &QAction::enabledChanged, item, &QAction::setEnabled);
+    return item;
 }
 
 QLabel* TFormMain::ButtonCaption(QWidget* client, const char* name, const QString& text, int column, int row)
@@ -338,14 +352,12 @@ void TFormMain::CreateMenus()
 
     MenuCpu = bar->addMenu(QStringLiteral("&Connessione"));
     MenuCpu->setObjectName(QStringLiteral("MenuCpu"));
-    MenuCpu->addAction(MenuStartPolling = ActionStartPolling);
-    MenuStartPolling->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    MenuCpu->addAction(MenuStopPolling = ActionStopPolling);
-    MenuStopPolling->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    MenuStartPolling = MenuItemOf(MenuCpu, ActionStartPolling, "MenuStartPolling", QKeySequence(Qt::CTRL | Qt::Key_S));
+    MenuStopPolling = MenuItemOf(MenuCpu, ActionStopPolling, "MenuStopPolling", QKeySequence(Qt::CTRL | Qt::Key_X));
     MenuStopPolling->setEnabled(false);
     MenuN2 = MenuCpu->addSeparator();
-    MenuCpu->addAction(MenuConnetti = ActionConnetti);
-    MenuCpu->addAction(MenuDisconnetti = ActionDisconnetti);
+    MenuConnetti = MenuItemOf(MenuCpu, ActionConnetti, "MenuConnetti", QKeySequence(Qt::CTRL | Qt::Key_C));
+    MenuDisconnetti = MenuItemOf(MenuCpu, ActionDisconnetti, "MenuDisconnetti", QKeySequence(Qt::CTRL | Qt::Key_D));
 
     MenuConfig = bar->addMenu(QStringLiteral("I&mpostazioni"));
     MenuConfig->setObjectName(QStringLiteral("MenuConfig"));
@@ -462,14 +474,7 @@ void TFormMain::LoadOfflineConfiguration()
 {
     StreamDati->TimerIO->stop();
     StreamDati->SetLiveRequest(1);
-    StreamDati->SetOfflineIdentity(OfflineEcuType);
-    const TResourceFunctionTable& r = ResourceFunctionTable;
-    const int subCode = r.GetSubCliCode();
-    const int customerCode = r.GetCliCode("") & 0xFF;
-    const int injectorType = r.GetDefInjType(r.GetPersProg(-1), 0) & 0xFF;
-    const int fuelType = r.GetDefFuelType(r.GetPersProg(-1));
-    const int resource = r.GetResourceId(OfflineEcuType, fuelType, 0, injectorType, customerCode, subCode);
-    StreamDati->TransferAll(TStreamDati::tmLoadFile, "", resource, TStreamDati::AllGroups, false);
+    LoadOfflineDefaults();
 }
 
 // ---- Events
@@ -479,6 +484,8 @@ bool TFormMain::event(QEvent* event)
     if (TWindowMessageEvent* message = AsWindowMessage(event)) {
         if (message->Message == WM_ECU_STATUS)
             WMEcuStatus(message->WParam, message->LParam);
+        else if (message->Message == WM_DEVICECHANGE)
+            WMDeviceChange(message->WParam);
         return true;
     }
     return QMainWindow::event(event);
@@ -502,16 +509,11 @@ bool TFormMain::MayStartConnection() const
     return ModalDepth == 0 && !TFormAttesa::Active();
 }
 
-// ---- Handlers of the ECU search, connection, status, live display, firmware and window actions.
-// Their work arrives with those parts of the program.
+// ---- Handlers of the live display's windows, the firmware update and the window actions. Their
+// work arrives with those windows.
 
-void TFormMain::ActionStartPollingExecute() {}
-void TFormMain::ActionStopPollingExecute() {}
-void TFormMain::ImageVixClick() {}
-void TFormMain::ActionConnettiExecute() {}
-void TFormMain::ActionDisconnettiExecute() {}
-void TFormMain::WMEcuStatus(uintptr_t, intptr_t) {}
 void TFormMain::TimerDatiTimer() {}
+void TFormMain::UpdateServiceIndicators() {}
 void TFormMain::ImageServiceClick() {}
 void TFormMain::ActionProgrammaExecute() {}
 void TFormMain::ActionConfExecute() {}

@@ -13,14 +13,17 @@
 class QAction;
 class QActionGroup;
 class QLabel;
+class QKeySequence;
 class QMenu;
-class QThread;
 class QTimer;
 class QToolButton;
 class TButtonImage;
 class TCaptionPanel;
 class TFileDialog;
+class TFindEcuThread;
 class TFormSplash;
+class TStartingCursor;
+class ComSerGas;
 
 class TFormMain : public QMainWindow
 {
@@ -42,6 +45,14 @@ public:
 
     // Refreshes the configuration, firmware and fuel texts of both windows.
     void RefreshConfigStatus();
+
+    // The ECU type when its family is supported, else 0.
+    uint8_t CheckEcuFamily();
+    // False refuses the ECU: the program is older than the ECU accepts.
+    bool CheckProgramVersion();
+    // The running program's version as the ECU compares it: major << 8 | minor.
+    static int ProgramNumber();
+    void UpdateServiceIndicators();
 
     // The text id of the protocol library's message entry (10 to 85) for the wireless manager.
     static int WirelessMessageTextId(int entry);
@@ -99,6 +110,8 @@ public:
     QLabel* LabCutoff = nullptr;
     QLabel* LabelError = nullptr;
     QLabel* LabelGplCng = nullptr;
+    QLabel* LabLambda2 = nullptr;
+    QLabel* LabelUnitLambda2 = nullptr;
 
     QMenu* MenuFile = nullptr;
     QAction* MenuApri = nullptr;
@@ -150,7 +163,7 @@ public:
     // ---- State
     QString DataFolder;
     TFormSplash* Splash = nullptr;
-    QThread* FindEcuThread = nullptr;
+    TFindEcuThread* FindEcuThread = nullptr;
     bool ResetFromPc = false;
     unsigned DataTickCount = 0;
 
@@ -198,6 +211,7 @@ public slots:
     void ActionConnettiExecute();
     void ActionDisconnettiExecute();
     void WMEcuStatus(uintptr_t wParam, intptr_t lParam);
+    void WMDeviceChange(uintptr_t wParam);
     void TimerDatiTimer();
     void ImageServiceClick();
     void ActionProgrammaExecute();
@@ -224,6 +238,7 @@ private:
     void CreateMenus();
     void CreateDialogs();
     TButtonImage* PictureButton(QWidget* client, const char* name, QAction* action, int column, int row);
+    QAction* MenuItemOf(QMenu* menu, QAction* action, const char* name, const QKeySequence& shortcut);
     QLabel* ButtonCaption(QWidget* client, const char* name, const QString& text, int column, int row);
     QAction* Action(const char* name, const QString& caption, void (TFormMain::*handler)());
     void PlaceClientControls();
@@ -247,7 +262,7 @@ private:
     void TranslateControls();
     void FetchStoredTexts();
     void HandWirelessTextsToProtocol();
-    void ShowEcuStatus(TCaptionPanel* panel) const;
+    void ShowEcuStatus(TCaptionPanel* panel, bool connected) const;
     void ShowConfigStatus(TCaptionPanel* config, TCaptionPanel* firmware, QLabel* gplCng) const;
 
     // Files.
@@ -256,6 +271,22 @@ private:
     QString ConfigFilterEntry(bool secondGroup, int ecuType) const;
     void ShowWaitWindow(const QString& text);
     void CloseWaitWindow();
+
+    // On line.
+    enum class TConnectionFailure { NoInterface, Read, Family, ProgramVersion, NotIdentified }; // order of their messages
+    void StopSearch();
+    void StartSearch();
+    bool LoadConfigurationOfEcu(ComSerGas& protocol);
+    void PrepareResetEcu(int ecuOptionWord);
+    void ConnectionFailed(TStartingCursor& cursor, TConnectionFailure failure);
+    void ShowConnectionError(const QStringList& lines, const QString& code);
+    void LoadOfflineDefaults();
+    void ShowConfigAndFuel();
+    void ShowSession(bool connected);
+    void ShowConfigName();
+    void ShowFuel();
+    void EcuFound();
+    void RetryEcuFound();
 
     bool IsEcuConnected() const;
     int StoredZoom() const;
@@ -266,6 +297,7 @@ private:
     int ModalDepth = 0;
     bool Shown = false;
     bool StartCursorSet = false;
+    bool EcuFoundPending = false;
 };
 
 // The main window, created at start-up right after the data module.

@@ -140,7 +140,7 @@ void TFormMain::FadeSplash()
 void TFormMain::MainIdle()
 {
     repaint();
-    ActionStartPolling->trigger();
+    ActionStartPollingExecute();
     repaint();
 }
 
@@ -171,10 +171,7 @@ void TFormMain::FormClose()
         ActionDisconnetti->trigger();
     if (FindEcuThread) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        FindEcuThread->requestInterruption();
-        FindEcuThread->wait();
-        delete FindEcuThread;
-        FindEcuThread = nullptr;
+        StopSearch();
         QApplication::restoreOverrideCursor();
     }
 }

@@ -68,10 +68,10 @@ void TFormMain::TranslateForm()
     HandWirelessTextsToProtocol();
     if (FormConfig)
         FormConfig->TranslateForm();
-    ShowEcuStatus(PanelEcu);
+    ShowEcuStatus(PanelEcu, IsEcuConnected());
     RefreshConfigStatus();
     if (FormConfig)
-        ShowEcuStatus(FormConfig->PanelEcu);
+        ShowEcuStatus(FormConfig->PanelEcu, IsEcuConnected());
 }
 
 void TFormMain::TranslateControls()
@@ -88,7 +88,7 @@ void TFormMain::TranslateControls()
     MenuConfig->setTitle(t->GetString(594));
     MenuAbout->setText(t->GetString(14));
     MenuAiuto->setTitle(t->GetString(15));
-    // The menu items of the file and connection menus are their actions: one caption serves both.
+    // The menu items of the file menu are their actions, those of the connection menu follow theirs.
     const std::pair<QAction*, int> actions[] = {{ActionApri, 18}, {ActionSalva, 19}, {ActionEsci, 20},
                                                 {ActionConnetti, 21}, {ActionDisconnetti, 22}};
     for (const auto& [action, id] : actions)
@@ -146,9 +146,8 @@ void TFormMain::HandWirelessTextsToProtocol()
     }
 }
 
-void TFormMain::ShowEcuStatus(TCaptionPanel* panel) const
+void TFormMain::ShowEcuStatus(TCaptionPanel* panel, bool connected) const
 {
-    const bool connected = IsEcuConnected();
     panel->SetCaption(connected ? TextEcuConnected : TextEcuNotConnected);
     panel->SetFontColor(connected ? ConnectedColor : NotConnectedColor);
 }

@@ -2,8 +2,11 @@
 
 #include "CaptionPanel.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShowEvent>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 TFormConfig* FormConfig = nullptr;
@@ -32,6 +35,8 @@ TFormConfig::TFormConfig(QWidget* owner)
     PanelEcu = StatusPanel(this, QStringLiteral("  Centralina NON connessa"));
     PanelConfig = StatusPanel(this, QStringLiteral("  Config:"));
     PanelFirmware = StatusPanel(this, QStringLiteral("  Firmware:"));
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
 
     auto* statusBar = new QHBoxLayout;
     statusBar->setSpacing(0);
@@ -40,7 +45,7 @@ TFormConfig::TFormConfig(QWidget* owner)
     statusBar->addWidget(PanelFirmware, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LabelGplCng);
-    layout->addStretch();
+    layout->addWidget(PageControl, 1);
     layout->addLayout(statusBar);
 }
 
@@ -52,4 +57,12 @@ TFormConfig::~TFormConfig()
 
 void TFormConfig::TranslateForm()
 {
+}
+
+void TFormConfig::ShowActivePage()
+{
+    if (QWidget* page = PageControl->currentWidget()) {
+        QShowEvent show;
+        QCoreApplication::sendEvent(page, &show);
+    }
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QLabel;
+class QTabWidget;
 class TCaptionPanel;
 
 class TFormConfig : public QDialog
@@ -19,6 +20,10 @@ public:
     TCaptionPanel* PanelConfig = nullptr;
     TCaptionPanel* PanelFirmware = nullptr;
     QLabel* LabelGplCng = nullptr;
+    QTabWidget* PageControl = nullptr;
+
+    // Runs the show handler of the active page, so that it shows the values now in memory.
+    void ShowActivePage();
 
 public slots:
     // Applies the current language to the window's own texts (none yet).

@@ -1,6 +1,7 @@
-// ecusim: serves a simulated ECU on a pseudo-terminal. Prints the terminal's path on the first
-// line and runs until SIGINT or SIGTERM; its engine runs a drive cycle. --pace answers at the line
-// speed the host set.
+// ecusim: serves a simulated ECU of the first family on a pseudo-terminal. Prints the terminal's path
+// on the first line and runs until SIGINT or SIGTERM; its engine runs a drive cycle. SIGUSR1 pulls
+// the cable (the ECU stops answering), SIGUSR2 puts it back. --pace answers at the line speed the
+// host set.
 #include "EcuSimulator.h"
 #include "LiveEngine.h"
 
@@ -26,11 +27,14 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
+    sigaddset(&stopSignals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     TLiveEngine engine;
     TEcuSimulator simulator;
     simulator.SetPacing(paced);
+    simulator.SetIdentity({0x12, 55, 7, 4, 0, 0});
     simulator.Edit([&engine](TEcuModel& ecu) { engine.Install(ecu); });
     if (!simulator.Start()) {
         std::fprintf(stderr, "ecusim: cannot create a pseudo-terminal\n");
@@ -39,8 +43,19 @@ int main(int argc, char** argv)
     std::printf("%s\n", simulator.SlavePath().c_str());
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    for (;;) {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        if (signal == SIGUSR1) {
+            simulator.DropLineAfter(0);
+            std::fprintf(stderr, "ecusim: cable pulled\n");
+        } else if (signal == SIGUSR2) {
+            simulator.RestoreLine();
+            std::fprintf(stderr, "ecusim: cable back\n");
+        } else {
+            break;
+        }
+    }
     simulator.Stop();
     return 0;
 }

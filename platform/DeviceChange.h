@@ -1,0 +1,28 @@
+// Device arrival and removal as a window message: the device folder is watched, and every change of
+// its nodes posts WM_DEVICECHANGE with DBT_DEVNODES_CHANGED to the window.
+#pragma once
+
+#include "PlatformExport.h"
+
+#include <QObject>
+#include <QString>
+
+class QFileSystemWatcher;
+
+constexpr unsigned WM_DEVICECHANGE = 0x0219;
+constexpr unsigned DBT_DEVNODES_CHANGED = 0x0007;
+
+class PLATFORM_API TDeviceChangeNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Watches folder (the device nodes) for the window; the window must outlive the notifier.
+    explicit TDeviceChangeNotifier(QObject* window, const QString& folder = QStringLiteral("/dev"));
+
+private:
+    void Notify();
+
+    QObject* Window;
+    QFileSystemWatcher* Watcher;
+};

@@ -1,0 +1,361 @@
+// Going on line against the simulated ECU: the background search finds it and the connection
+// sequence reads its configuration; each failure ends off line with its message; disconnecting;
+// a lost link searches again and reconnects.
+#include "ConnectionFixture.h"
+
+#include "CaptionPanel.h"
+#include "EcuReply.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace {
+
+constexpr int ConfigHeaderParam = 53;
+constexpr int CylindersParam = 52;
+constexpr int CustomerCodeParam = 64;
+constexpr int ResetParam = 1;
+
+QString Suffix(const char* code)
+{
+    return QStringLiteral("\n(ERR.CODE: ") + QLatin1String(code) + u')';
+}
+
+} // namespace
+
+class Connection : public TConnectionFixture
+{
+protected:
+    void SetUp() override
+    {
+        TConnectionFixture::SetUp();
+        Start();
+        FormMain->TranslateForm();
+    }
+
+    // The configuration name the ECU holds in its header.
+    void SetEcuConfigName(const std::string& name)
+    {
+        for (size_t i = 0; i < name.size(); ++i)
+            Sim.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name[i]));
+    }
+
+    struct TMenuStates
+    {
+        bool StartPolling, StopPolling, Connect, Disconnect;
+        bool operator==(const TMenuStates&) const = default;
+    };
+    TMenuStates Menus() const
+    {
+        return {FormMain->MenuStartPolling->isEnabled(), FormMain->MenuStopPolling->isEnabled(),
+                FormMain->MenuConnetti->isEnabled(), FormMain->MenuDisconnetti->isEnabled()};
+    }
+    static constexpr TMenuStates ConnectedMenus{false, false, false, true};
+    static constexpr TMenuStates IdleMenus{true, false, true, false};
+    static constexpr TMenuStates SearchingMenus{false, true, false, false};
+
+    void ExpectOffline()
+    {
+        EXPECT_FALSE(Connected());
+        EXPECT_FALSE(FormMain->TimerDati->isActive());
+        EXPECT_EQ(FormMain->FindEcuThread, nullptr);
+        EXPECT_EQ(StreamDati->EcuType, EcuType); // the off-line identity's type
+        EXPECT_EQ(StreamDati->FirmwareMajor, 0);
+        EXPECT_EQ(Menus(), IdleMenus);
+        EXPECT_EQ(FormMain->PanelEcu->Caption(), Text(29));
+    }
+};
+
+TEST_F(Connection, SearchFindsTheEcuAndReadsItsWholeConfiguration)
+{
+    SetEcuConfigName("Panda 1.2");
+    FormMain->MainIdle();
+    EXPECT_EQ(Menus(), SearchingMenus);
+    ASSERT_NE(FormMain->FindEcuThread, nullptr);
+
+    ASSERT_TRUE(WaitFor([this] { return FormMain->TimerDati->isActive(); }));
+    EXPECT_TRUE(Connected());
+    EXPECT_EQ(FormMain->FindEcuThread, nullptr);
+    EXPECT_EQ(StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("ComPort")), 0);
+    EXPECT_EQ(FormMain->PanelConfig->Caption(), Text(25) + QStringLiteral(": Panda 1.2"));
+    EXPECT_EQ(FormConfig->PanelConfig->Caption(), FormMain->PanelConfig->Caption());
+    EXPECT_EQ(FormMain->PanelEcu->Caption(), Text(28));
+    EXPECT_EQ(FormMain->PanelFirmware->Caption(), Text(26) + QStringLiteral(": 4.7"));
+    EXPECT_EQ(FormConfig->PanelFirmware->Caption(), FormMain->PanelFirmware->Caption());
+    EXPECT_EQ(Menus(), ConnectedMenus);
+    EXPECT_FALSE(FormMain->ActionConnetti->isEnabled());
+    EXPECT_TRUE(FormMain->ActionDisconnetti->isEnabled());
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(Connection, StartingTheSearchAgainReplacesTheRunningOne)
+{
+    Ports = std::make_unique<TSerialPortsEnvironment>(std::vector<std::string>{});
+    FormMain->ActionStartPollingExecute();
+    TFindEcuThread* first = FormMain->FindEcuThread;
+    ASSERT_NE(first, nullptr);
+    FormMain->ActionStartPollingExecute();
+    EXPECT_NE(FormMain->FindEcuThread, nullptr);
+    EXPECT_TRUE(FormMain->FindEcuThread->isRunning());
+
+    FormMain->ActionStopPollingExecute();
+    EXPECT_EQ(FormMain->FindEcuThread, nullptr);
+    EXPECT_EQ(Menus(), IdleMenus);
+    FormMain->ActionStopPollingExecute(); // nothing to stop: only the menu items
+    EXPECT_EQ(Menus(), IdleMenus);
+}
+
+struct TFailureCase
+{
+    const char* Name;
+    std::function<void(TEcuSimulator&)> Arrange;
+    bool NoPorts;
+    std::vector<int> Lines;
+    const char* Code;
+};
+
+class ConnectionFailure : public Connection, public testing::WithParamInterface<TFailureCase>
+{
+};
+
+TEST_P(ConnectionFailure, EndsOfflineWithTheDefaultConfigurationAndItsMessage)
+{
+    const TFailureCase& c = GetParam();
+    c.Arrange(Sim);
+    if (c.NoPorts) {
+        Ports.reset();
+        Ports = std::make_unique<TSerialPortsEnvironment>(std::vector<std::string>{});
+    }
+    Boxes.Answer(IDNO); // a retry question of the read, where it comes
+    ConnectNow();
+
+    ExpectOffline();
+    ASSERT_FALSE(Boxes.Shown().empty());
+    QStringList lines;
+    for (int id : c.Lines)
+        lines << Text(id);
+    EXPECT_EQ(Boxes.Shown().back().Text, lines.join(u'\n') + Suffix(c.Code));
+    EXPECT_EQ(Boxes.Shown().back().Flags, MB_OK | MB_ICONSTOP);
+    EXPECT_EQ(FormMain->LabelGplCng->text(), Text(249));
+    EXPECT_TRUE(FormMain->PanelConfig->Caption().startsWith(Text(25) + QStringLiteral(": ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ConnectionFailure,
+    testing::Values(
+        TFailureCase{"NoInterface", [](TEcuSimulator&) {}, true, {30, 32},
+                     "C01"},
+        TFailureCase{"UnsupportedFamily",
+                     [](TEcuSimulator& sim) { sim.SetIdentity({0x12, 0x10, 7, 4, 0, 0}); },
+                     false,
+                     {47, 30},
+                     "C03"},
+        TFailureCase{"ProgramTooOld",
+                     [](TEcuSimulator& sim) { sim.DefineParam({.Id = 76, .ElementSize = 2, .Raw = {0x0303}}); },
+                     false,
+                     {30, 48},
+                     "C04"},
+        TFailureCase{"ReadFails",
+                     [](TEcuSimulator& sim) {
+                         // The cylinders come back a byte too long: the read fails on every try.
+                         sim.DefineParam({.Id = CylindersParam, .ElementSize = 2, .Raw = {3}});
+                     },
+                     false,
+                     {30, 32},
+                     "C02"}),
+    [](const testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(Connection, BootLoaderTypeIsJudgedByItsFourthByte)
+{
+    StreamDati->Identity[eiEcuType] = EcuTypeBootLoader;
+    StreamDati->Identity[eiBootEcuType] = EcuType;
+    EXPECT_EQ(FormMain->CheckEcuFamily(), EcuType);
+    StreamDati->Identity[eiBootEcuType] = 0x10;
+    EXPECT_EQ(FormMain->CheckEcuFamily(), 0);
+}
+
+// The program of these tests is version 3.2: number 0x0302.
+TEST_F(Connection, ProgramOlderThanRequestedWarnsAndConnects)
+{
+    Sim.DefineParam({.Id = 76, .ElementSize = 2, .Raw = {0x0302}});
+    Sim.DefineParam({.Id = 91, .ElementSize = 2, .Raw = {0x0303}});
+    ConnectNow();
+    EXPECT_TRUE(Connected());
+    ASSERT_EQ(Boxes.Shown().size(), 1u);
+    EXPECT_EQ(Boxes.Shown()[0].Text, Text(49) + u'\n' + Text(48));
+    EXPECT_EQ(Boxes.Shown()[0].Flags, MB_OK | MB_ICONEXCLAMATION);
+}
+
+TEST_F(Connection, ProgramAtTheEcusVersionsConnectsWithoutMessage)
+{
+    Sim.DefineParam({.Id = 76, .ElementSize = 2, .Raw = {0x0302}});
+    Sim.DefineParam({.Id = 91, .ElementSize = 2, .Raw = {0x0302}});
+    ConnectNow();
+    EXPECT_TRUE(Connected());
+    EXPECT_TRUE(Boxes.Shown().empty());
+}
+
+TEST_F(Connection, EcuThatCannotBeIdentifiedStartsTheFirmwareUpdate)
+{
+    Sim.Edit([](TEcuModel& ecu) {
+        ecu.SetCommand(
+            EcuCmdConnect, [](const TEcuRequest& r) { return TEcuReply::Error(r.Id, ErrorDetailRefused); }, false);
+    });
+    ConnectNow();
+    ExpectOffline();
+    ASSERT_EQ(Boxes.Shown().size(), 1u);
+    EXPECT_EQ(Boxes.Shown()[0].Text, Text(30) + u'\n' + Text(397) + Suffix("C05"));
+}
+
+TEST_F(Connection, BlankEcuGetsTheVariantsCustomerCodeBeforeTheChecks)
+{
+    Sim.SetIdentity({253, 0x10, 7, 4, 0, 0}); // blank, and of an unsupported family
+    Sim.SetParam(CustomerCodeParam, 0, 253);
+    ConnectNow();
+    EXPECT_EQ(Sim.Param(CustomerCodeParam), ResourceFunctionTable.GetCliCode("") & 0xFF);
+    EXPECT_FALSE(Connected());
+}
+
+// A reset ECU of type 55 gets four cylinders and the defaults, and its reset flag is cleared.
+TEST_F(Connection, ResetEcuGetsTheDefaultsWritten)
+{
+    Sim.SetParam(ResetParam, 0, 1);
+    Sim.SetParam(CylindersParam, 0, 9);
+    ConnectNow();
+    EXPECT_TRUE(Connected());
+    EXPECT_TRUE(FormMain->TimerDati->isActive());
+    EXPECT_EQ(StreamDati->GetVariable(CylindersParam), 4);
+    StreamDati->TransferAll(TStreamDati::tmReadEcu, "", 0, TStreamDati::AllGroups, false);
+    EXPECT_EQ(StreamDati->GetVariable(CylindersParam), 4);
+    EXPECT_EQ(Sim.Param(ResetParam) & 1, 0);
+    EXPECT_TRUE(Boxes.Shown().empty());
+}
+
+TEST_F(Connection, CancelAtTheSaveQuestionStopsTheConnection)
+{
+    StreamDati->SetModified();
+    Boxes.Answer(IDCANCEL);
+    ConnectNow();
+    EXPECT_FALSE(Connected());
+    EXPECT_TRUE(Sim.Trace().empty());
+    EXPECT_EQ(Boxes.Shown().size(), 1u);
+}
+
+TEST_F(Connection, DisconnectKeepsTheConfigurationsMarks)
+{
+    ConnectNow();
+    ASSERT_TRUE(Connected());
+    StreamDati->SetVariable(59, 120);
+    StreamDati->SetOfficialConfig(true);
+    StreamDati->ClearModified();
+
+    FormMain->ActionDisconnetti->trigger();
+    HandlePosted();
+    EXPECT_FALSE(Connected());
+    EXPECT_EQ(StreamDati->GetVariable(59), 0);
+    EXPECT_FALSE(StreamDati->IsModified());
+    EXPECT_TRUE(StreamDati->IsOfficialConfig());
+    EXPECT_FALSE(FormMain->TimerDati->isActive());
+    EXPECT_EQ(FormMain->FindEcuThread, nullptr);
+    EXPECT_EQ(Menus(), IdleMenus);
+    EXPECT_EQ(FormMain->PanelEcu->Caption(), Text(29));
+    EXPECT_TRUE(FormMain->PanelFirmware->Caption().isEmpty());
+}
+
+// An "ECU found" that arrives while a dialog runs waits until the dialog is closed.
+TEST_F(Connection, EcuFoundDuringAModalLoopConnectsAfterIt)
+{
+    bool connectedInside = true;
+    Choose(QString());
+    TFileDialog::SetRunner([&](TFileDialog&) {
+        Post(esEcuFound);
+        connectedInside = Connected();
+        return false;
+    });
+    FormMain->ActionApriExecute();
+    EXPECT_FALSE(connectedInside);
+    EXPECT_TRUE(WaitFor([this] { return Connected(); }));
+}
+
+TEST_F(Connection, EcuFoundWhileConnectedDoesNothing)
+{
+    ConnectNow();
+    ASSERT_TRUE(Connected());
+    Sim.ClearTrace();
+    Post(esEcuFound);
+    EXPECT_TRUE(Sim.Trace().empty());
+}
+
+// The cable is pulled: the poll reports the lost link, the search runs again and finds the ECU once
+// the cable is back, and the configuration is read anew.
+TEST_F(Connection, LostLinkSearchesAgainAndReconnects)
+{
+    ConnectNow();
+    ASSERT_TRUE(Connected());
+    StreamDati->Protocol()->SetReplyTimeout(ShortReplyTimeout);
+    Sim.DropLineAfter(0);
+    Boxes.Answer(IDOK);
+    FormMain->TimerDati->stop();
+    StreamDati->TimerIOTimer();
+    HandlePosted();
+
+    EXPECT_FALSE(Connected());
+    ASSERT_EQ(Boxes.Shown().size(), 1u); // the link is lost
+    EXPECT_NE(FormMain->FindEcuThread, nullptr);
+    EXPECT_EQ(Menus(), SearchingMenus);
+    EXPECT_EQ(FormMain->PanelEcu->Caption(), Text(29));
+
+    SetEcuConfigName("Back again");
+    Boxes.Answer(IDNO); // the configuration read before is not saved
+    Sim.RestoreLine();
+    ASSERT_TRUE(WaitFor([this] { return FormMain->TimerDati->isActive(); }));
+    EXPECT_TRUE(Connected());
+    EXPECT_EQ(FormMain->PanelConfig->Caption(), Text(25) + QStringLiteral(": Back again"));
+    EXPECT_EQ(Menus(), ConnectedMenus);
+}
+
+class StatusMessages : public Connection
+{
+};
+
+TEST_F(StatusMessages, StatusWordShowsTheExcludedInjectorsWarning)
+{
+    Post(esStatusWord, 0x20);
+    EXPECT_FALSE(FormMain->LabelEsclusioneInjGas->isHidden());
+    Post(esStatusWord, 0);
+    EXPECT_TRUE(FormMain->LabelEsclusioneInjGas->isHidden());
+}
+
+TEST_F(StatusMessages, FuelAndNameFollowTheDataModuleWhenHandled)
+{
+    StreamDati->SetOptionFlag(1, true);
+    StreamDati->SetConfigName("Nuova");
+    HandlePosted();
+    Post(esFuelType, 0);
+    EXPECT_EQ(FormMain->LabelGplCng->text(), Text(250));
+    EXPECT_EQ(FormConfig->LabelGplCng->text(), Text(250));
+    Post(esConfigName);
+    EXPECT_EQ(FormMain->PanelConfig->Caption(), Text(25) + QStringLiteral(": Nuova"));
+    EXPECT_EQ(FormConfig->PanelConfig->Caption(), Text(25) + QStringLiteral(": Nuova"));
+}
+
+TEST_F(StatusMessages, OtherKindsChangeNothing)
+{
+    const QString ecu = FormMain->PanelEcu->Caption();
+    const TMenuStates menus = Menus();
+    for (intptr_t kind : {5, 8, 9, 11, 200})
+        Post(kind, 1);
+    EXPECT_EQ(FormMain->PanelEcu->Caption(), ecu);
+    EXPECT_EQ(Menus(), menus);
+    EXPECT_EQ(FormMain->FindEcuThread, nullptr);
+}
+
+TEST_F(StatusMessages, EcuFoundRefreshesTheVisibleConfigurationWindow)
+{
+    SetEcuConfigName("Seen");
+    FormConfig->show();
+    Post(esEcuFound);
+    EXPECT_TRUE(Connected());
+    EXPECT_EQ(FormConfig->windowTitle(),
+              FormMain->windowTitle() + QStringLiteral(" - ") + Text(25) + QStringLiteral(": Seen"));
+}
