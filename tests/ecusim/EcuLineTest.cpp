@@ -95,22 +95,30 @@ TEST(EcuPacing, PacedOutputTakesTheLineTimeOfTheHostsSpeed)
     EXPECT_GE(elapsed, std::chrono::milliseconds(38));
 }
 
-TEST(EcuProgram, PrintsItsLineAndServesItUntilTerminated)
+// The program answers as a supported ECU of the first family; SIGUSR1 pulls its cable (frames are
+// echoed, never answered) and SIGUSR2 puts it back.
+TEST(EcuProgram, ServesItsLineWithACableThatCanBePulledUntilTerminated)
 {
     int out[2];
+    int err[2];
     ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
     char program[] = ECUSIM_PROGRAM;
     char* argv[] = {program, nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    close(err[1]);
 
     FILE* stream = fdopen(out[0], "r");
+    FILE* notes = fdopen(err[0], "r");
     char line[256] = {};
     ASSERT_NE(fgets(line, sizeof line, stream), nullptr);
     std::string path(line);
@@ -120,8 +128,21 @@ TEST(EcuProgram, PrintsItsLineAndServesItUntilTerminated)
     {
         TRawSerialClient client(path);
         ASSERT_TRUE(client.IsOpen()) << path;
-        EXPECT_EQ(client.Transact(WithChecksum({0x00, 0x02})).Reply,
-                  WithChecksum({0x53, 0x04, 0x01, 0x10, 0x03, 0x05}));
+        const TBytes identify = WithChecksum({0x00, 0x02});
+        const TBytes identity = WithChecksum({0x53, 0x06, 0x12, 55, 0x07, 0x04, 0x00, 0x00});
+        EXPECT_EQ(client.Transact(identify).Reply, identity);
+
+        kill(pid, SIGUSR1);
+        ASSERT_NE(fgets(line, sizeof line, notes), nullptr);
+        EXPECT_STREQ(line, "ecusim: cable pulled\n");
+        const TRawSerialClient::TExchange pulled = client.Transact(identify, false);
+        EXPECT_EQ(pulled.Echo, identify);
+        EXPECT_TRUE(client.ReadReply(100).empty());
+
+        kill(pid, SIGUSR2);
+        ASSERT_NE(fgets(line, sizeof line, notes), nullptr);
+        EXPECT_STREQ(line, "ecusim: cable back\n");
+        EXPECT_EQ(client.Transact(identify).Reply, identity);
     }
     kill(pid, SIGTERM);
     int status = 0;
@@ -129,6 +150,7 @@ TEST(EcuProgram, PrintsItsLineAndServesItUntilTerminated)
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     fclose(stream);
+    fclose(notes);
 }
 
 } // namespace
