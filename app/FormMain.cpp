@@ -506,7 +506,8 @@ bool TFormMain::IsEcuConnected() const
 
 bool TFormMain::MayStartConnection() const
 {
-    return ModalDepth == 0 && !TFormAttesa::Active();
+    // Boxes and dialogs of the data module and the protocol library are modal widgets of their own.
+    return ModalDepth == 0 && !TFormAttesa::Active() && !QApplication::activeModalWidget();
 }
 
 // ---- Handlers of the live display's windows, the firmware update and the window actions. Their

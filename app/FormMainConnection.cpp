@@ -65,7 +65,7 @@ struct TFailureMessage
 };
 constexpr TFailureMessage FailureMessages[] = {
     {30, 32, "C01"}, // no interface with an ECU answered
-    {30, 32, "C02"}, // the configuration could not be read
+    {30, 32, "C02"}, // the configuration could not be read, or the session ended while it moved
     {47, 30, "C03"}, // the ECU family is not supported
     {30, 48, "C04"}, // the ECU needs a newer program
     {30, 397, "C05"} // the ECU cannot be identified
@@ -202,7 +202,8 @@ void TFormMain::ActionConnettiExecute()
 }
 
 // Steps on line, under the wait window: the variant's defaults for this ECU, then the ECU's own
-// configuration (or the defaults written into a reset ECU). False when the read failed.
+// configuration (or the defaults written into a reset ECU). False when the read failed or the
+// session ended on the way.
 bool TFormMain::LoadConfigurationOfEcu(ComSerGas& protocol)
 {
     TFormAttesa wait(this);
@@ -246,6 +247,9 @@ bool TFormMain::LoadConfigurationOfEcu(ComSerGas& protocol)
         if (!StreamDati->TransferAll(TStreamDati::tmReadEcu, "", 0, TStreamDati::AllGroups, true))
             return false;
     }
+    // A session that ended on the way leaves a cache that no ECU holds: off line writes all succeed.
+    if (!protocol.IsConnected())
+        return false;
 
     StreamDati->GasRegistryData->SetIntegerValue(QStringLiteral("ComPort"), protocol.GetPort());
     const bool correction = StreamDati->GetOptionFlag(GasCorrectionOption);

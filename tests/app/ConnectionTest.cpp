@@ -216,19 +216,67 @@ TEST_F(Connection, BlankEcuGetsTheVariantsCustomerCodeBeforeTheChecks)
     EXPECT_FALSE(Connected());
 }
 
-// A reset ECU of type 55 gets four cylinders and the defaults, and its reset flag is cleared.
-TEST_F(Connection, ResetEcuGetsTheDefaultsWritten)
+struct TResetCase
 {
+    uint8_t EcuType;
+    double Cylinders;
+};
+
+class ResetEcu : public Connection, public testing::WithParamInterface<TResetCase>
+{
+};
+
+// A reset ECU gets its cylinders by type and the variant's defaults written, and its reset flag is
+// cleared; the session stays open.
+TEST_P(ResetEcu, GetsTheDefaultsWritten)
+{
+    Sim.SetIdentity({0x12, GetParam().EcuType, FirmwareMinor, FirmwareMajor, 0, 0});
     Sim.SetParam(ResetParam, 0, 1);
     Sim.SetParam(CylindersParam, 0, 9);
     ConnectNow();
     EXPECT_TRUE(Connected());
     EXPECT_TRUE(FormMain->TimerDati->isActive());
-    EXPECT_EQ(StreamDati->GetVariable(CylindersParam), 4);
-    StreamDati->TransferAll(TStreamDati::tmReadEcu, "", 0, TStreamDati::AllGroups, false);
-    EXPECT_EQ(StreamDati->GetVariable(CylindersParam), 4);
     EXPECT_EQ(Sim.Param(ResetParam) & 1, 0);
     EXPECT_TRUE(Boxes.Shown().empty());
+    StreamDati->TransferAll(TStreamDati::tmReadEcu, "", 0, TStreamDati::AllGroups, false);
+    EXPECT_EQ(StreamDati->GetVariable(CylindersParam), GetParam().Cylinders);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByType, ResetEcu,
+                         testing::Values(TResetCase{55, 4}, TResetCase{53, 10}, TResetCase{56, 6}),
+                         [](const testing::TestParamInfo<TResetCase>& info) {
+                             return "Type" + std::to_string(info.param.EcuType);
+                         });
+
+// The reset action of the main window keeps the injector the installer chose before the reset; an
+// ECU reset otherwise gets the variant's default injector.
+TEST_F(Connection, ResetFromThePcKeepsTheEcusInjector)
+{
+    constexpr int ChosenInjector = 33;
+    for (bool fromPc : {true, false}) {
+        SCOPED_TRACE(fromPc);
+        Sim.SetParam(ResetParam, 0, 1);
+        Sim.SetParam(21, 0, 1); // an ECU level that knows its injector
+        Sim.SetParam(148, 1, ChosenInjector);
+        FormMain->ResetFromPc = fromPc;
+        ConnectNow();
+        ASSERT_TRUE(Connected());
+        EXPECT_EQ(Sim.Param(148, 1) == ChosenInjector, fromPc);
+        FormMain->ActionDisconnettiExecute();
+    }
+}
+
+// The session ends while the defaults go into a reset ECU (the cylinders come back a byte too long
+// on every try, and the library closes the session): the writes that follow would all "succeed" off
+// line, so the connection ends off line with its message instead.
+TEST_F(Connection, SessionLostWhileWritingTheDefaultsEndsOffline)
+{
+    Sim.SetParam(ResetParam, 0, 1);
+    Sim.DefineParam({.Id = CylindersParam, .ElementSize = 2, .Raw = {3}});
+    ConnectNow();
+    ExpectOffline();
+    ASSERT_EQ(Boxes.Shown().size(), 1u);
+    EXPECT_EQ(Boxes.Shown()[0].Text, Text(30) + u'\n' + Text(32) + Suffix("C02"));
 }
 
 TEST_F(Connection, CancelAtTheSaveQuestionStopsTheConnection)
