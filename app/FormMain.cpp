@@ -42,7 +42,6 @@ constexpr int RealTimeHeight = 110;
 constexpr int StatusBarHeight = 40;
 constexpr int DataTimerInterval = 50;
 constexpr int FormFontPixels = 21;
-constexpr int GaugeFontPixels = 15;
 
 const QColor StatusGrey(217, 217, 217);
 const QColor CaptionColor(0x17, 0x33, 0x5c);
@@ -90,10 +89,16 @@ TFormMain::TFormMain(QWidget* owner)
 
 TFormMain::~TFormMain()
 {
+    // A search still running would post its result to a window that is gone.
+    StopSearch();
     if (StartCursorSet)
         QApplication::restoreOverrideCursor();
     if (StreamDati && StreamDati->MainWindow == this)
         StreamDati->MainWindow = nullptr;
+    // The protocol object may outlive the window: its status messages must not reach a window
+    // that is gone.
+    if (ComSerGas* protocol = StreamDati ? StreamDati->Protocol() : nullptr)
+        protocol->SetNotifyWindow(nullptr);
     if (FormMain == this)
         FormMain = nullptr;
 }
@@ -241,7 +246,7 @@ void TFormMain::CreateBottomPanel(QWidget* client)
     PanelRealTime = new QWidget(PanelBottom);
     PanelRealTime->setObjectName(QStringLiteral("PanelRealTime"));
     PanelRealTime->setFixedHeight(RealTimeHeight);
-    CreateGaugeCaptions();
+    CreateLiveGauges();
 
     PanelStatusBar = new QWidget(PanelBottom);
     PanelStatusBar->setObjectName(QStringLiteral("PanelStatusBar"));
@@ -269,42 +274,6 @@ void TFormMain::CreateBottomPanel(QWidget* client)
     bottomLayout->setSpacing(0);
     bottomLayout->addWidget(PanelRealTime);
     bottomLayout->addWidget(PanelStatusBar);
-}
-
-// The captions of the live gauges; the gauges themselves arrive with the live display.
-void TFormMain::CreateGaugeCaptions()
-{
-    PanelRealTime->setAutoFillBackground(true);
-    PanelRealTime->setPalette(QPalette(QColor(0xe8, 0xf1, 0xfa)));
-    QFont font = PanelRealTime->font();
-    font.setPixelSize(GaugeFontPixels);
-    PanelRealTime->setFont(font);
-    auto* layout = new QHBoxLayout(PanelRealTime);
-    auto caption = [this, layout](const char* name, const QString& text) {
-        auto* label = new QLabel(text, PanelRealTime);
-        label->setObjectName(QLatin1String(name));
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-        return label;
-    };
-    LabelGplCng = caption("LabelGplCng", QStringLiteral("GPL"));
-    LabelGiri = caption("LabelGiri", QStringLiteral("Giri"));
-    LabelLambda = caption("LabelLambda", QStringLiteral("Lambda 1"));
-    LabelLambda2 = caption("LabelLambda2", QStringLiteral("Lambda 2"));
-    LabelInj = caption("LabelInj", QStringLiteral("Tinj GAS"));
-    LabelInjBenz = caption("LabelInjBenz", QStringLiteral("Tinj BENZ"));
-    LabelPress = caption("LabelPress", QStringLiteral("Press gas"));
-    LabelPressColl = caption("LabelPressColl", QStringLiteral("MAP"));
-    LabelTempGas = caption("LabelTempGas", QStringLiteral("Temp gas"));
-    LabelTempRid = caption("LabelTempRid", QStringLiteral("Temp acqua"));
-    LabelCorrGas = caption("LabelCorrGas", QStringLiteral("Adattatività"));
-    LabCorrGas = caption("LabCorrGas", QStringLiteral("0"));
-    LabUnitCorrGas = caption("LabUnitCorrGas", QStringLiteral("%"));
-    LabCutoff = caption("LabCutoff", QStringLiteral("CUTOFF"));
-    LabCutoff->hide();
-    LabelError = caption("LabelError", QStringLiteral("Diagnosi"));
-    for (QLabel* hidden : {LabelCorrGas, LabCorrGas, LabUnitCorrGas})
-        hidden->hide();
 }
 
 void TFormMain::CreateIndicators(QWidget* client)
@@ -510,12 +479,8 @@ bool TFormMain::MayStartConnection() const
     return ModalDepth == 0 && !TFormAttesa::Active() && !QApplication::activeModalWidget();
 }
 
-// ---- Handlers of the live display's windows, the firmware update and the window actions. Their
-// work arrives with those windows.
+// ---- Handlers of the firmware update and the window actions. Their work arrives with those windows.
 
-void TFormMain::TimerDatiTimer() {}
-void TFormMain::UpdateServiceIndicators() {}
-void TFormMain::ImageServiceClick() {}
 void TFormMain::ActionProgrammaExecute() {}
 void TFormMain::ActionConfExecute() {}
 void TFormMain::ActionDiagnosiExecute() {}

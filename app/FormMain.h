@@ -52,7 +52,6 @@ public:
     bool CheckProgramVersion();
     // The running program's version as the ECU compares it: major << 8 | minor.
     static int ProgramNumber();
-    void UpdateServiceIndicators();
 
     // The text id of the protocol library's message entry (10 to 85) for the wireless manager.
     static int WirelessMessageTextId(int entry);
@@ -110,8 +109,48 @@ public:
     QLabel* LabCutoff = nullptr;
     QLabel* LabelError = nullptr;
     QLabel* LabelGplCng = nullptr;
+
+    // ---- Live gauges
+    // Values on PanelRealTime, each under its caption with its unit beside it.
+    QLabel* LabGiri = nullptr;
+    QLabel* LabApMot = nullptr;
+    QLabel* LabApMotBenz = nullptr;
+    QLabel* LabApMot2 = nullptr;
+    QLabel* LabApMot2Benz = nullptr;
+    QLabel* LabLambda = nullptr;
     QLabel* LabLambda2 = nullptr;
     QLabel* LabelUnitLambda2 = nullptr;
+    QLabel* LabPressione = nullptr;
+    QLabel* LabPressioneColl = nullptr;
+    QLabel* LabTempGas = nullptr;
+    QLabel* LabTempRid = nullptr;
+    // Indicators: fuel in use, the fuel switch, tank level (reserve and quarters), ECU errors.
+    QLabel* ImageGasFuel = nullptr;
+    QLabel* ImagePetrolFuel = nullptr;
+    QToolButton* ImageSwitch = nullptr;
+    QLabel* ImageRiserva = nullptr;
+    QLabel* ImageUnQuarto = nullptr;
+    QLabel* ImageDueQuarti = nullptr;
+    QLabel* ImageTreQuarti = nullptr;
+    QLabel* ImageQuattroQuarti = nullptr;
+    QToolButton* ImageError = nullptr;
+    QLabel* ImageNotError = nullptr;
+    // The live frame as the last tick decoded it; bank 2 keeps its values through a frame
+    // without it.
+    uint16_t LiveRpm = 0;
+    double LiveLambda1 = 0;
+    double LiveLambda2 = 0;
+    double LiveGasTime1 = 0;
+    double LivePetrolTime1 = 0;
+    double LiveGasTime2 = 0;
+    double LivePetrolTime2 = 0;
+    uint8_t LiveStatus = 0;
+    uint8_t LiveLevel = 0;
+    uint8_t LiveReducerTemp = 0;
+    uint8_t LiveGasTemp = 0;
+    int LiveGasPressure = 0;      // hundredths of a bar
+    int LiveManifoldPressure = 0; // hundredths of a bar
+    int LiveGasCorrection = 0;
 
     QMenu* MenuFile = nullptr;
     QAction* MenuApri = nullptr;
@@ -221,6 +260,24 @@ public slots:
     void ActionTaraExecute();
     void ActionResetDaPcExecute();
 
+    // ---- Live gauges
+    void ImageSwitchClick();
+    void ImageErrorClick();
+
+public:
+    // Shows the service image that the ECU's service record calls for and makes the firmware
+    // update available only while the service countdown is off.
+    void UpdateServiceIndicators();
+
+private:
+    void CreateLiveGauges();
+    void DecodeLiveFrame();
+    void ShowLiveValues();
+    void ShowLambdaProbes();
+    void ShowFuelAndLevel();
+    void RunSlowCycle();
+    void SetFirmwareUpdateAvailable(bool available);
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -232,7 +289,6 @@ private:
     void CreateForm();
     void CreatePictureButtons(QWidget* client);
     void CreateBottomPanel(QWidget* client);
-    void CreateGaugeCaptions();
     void CreateIndicators(QWidget* client);
     void CreateActions();
     void CreateMenus();

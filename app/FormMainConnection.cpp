@@ -258,8 +258,7 @@ bool TFormMain::LoadConfigurationOfEcu(ComSerGas& protocol)
     const bool secondProbe = (StreamDati->HasSecondBank() || StreamDati->LambdaProbesSupported) &&
                              !IsOneOf(NoSecondProbeTypes, StreamDati->EcuType);
     for (QLabel* label : {LabelLambda2, LabLambda2, LabelUnitLambda2})
-        if (label)
-            label->setVisible(secondProbe);
+        label->setVisible(secondProbe);
     ShowConfigAndFuel();
     UpdateServiceIndicators();
     wait.close();
@@ -416,6 +415,8 @@ void TFormMain::WMEcuStatus(uintptr_t wParam, intptr_t lParam)
         LabelEsclusioneInjGas->setVisible(wParam != 0);
         break;
     case esLinkLost:
+        // One tick with the link gone shows no engine data any more, rather than the last frame.
+        TimerDatiTimer();
         ActionStartPollingExecute();
         break;
     default:

@@ -4,7 +4,10 @@
 // ButtonDiagnosi, ButtonVisualizza, ButtonCarica, ButtonSalva, ButtonRiprogramma, ButtonTermina
 // the 128 x 128 states "<Button>.Selected", "<Button>.NotSelected", "<Button>.Focused";
 // "ImageVix" (74 x 74); "ImageREG" (120 x 60); "ImageServiceOff", "ImageServiceOn",
-// "ImageServiceOnAlrt", "ImageServiceOnPswdAlrt", "ImageServiceOnPswd" (48 x 48); the eight
+// "ImageServiceOnAlrt", "ImageServiceOnPswdAlrt", "ImageServiceOnPswd" (48 x 48); the live
+// indicators "ImagePetrolFuel", "ImageGasFuel", "ImageSwitch", "ImageError", "ImageNotError"
+// (32 x 32) and the tank level bars "ImageRiserva", "ImageUnQuarto", "ImageDueQuarti",
+// "ImageTreQuarti", "ImageQuattroQuarti" (14 x 28); the eight
 // border pictures of the framed panels "Frame.TopLeft", "Frame.TopCenter", "Frame.TopRight",
 // "Frame.CenterLeft", "Frame.CenterRight", "Frame.BottomLeft", "Frame.BottomCenter",
 // "Frame.BottomRight" (14 x 14).

@@ -1,5 +1,5 @@
 // Build tool: draws the pictures of the program's own windows (main background, picture buttons,
-// status icons, panel frame) as PNG files into a folder, writes the Qt resource list that names
+// status icons, live indicators, panel frame) as PNG files into a folder, writes the Qt resource list that names
 // them, and draws the program's icon (vornc.png) for installation.
 //
 // ProgramPictures --folder <folder>
@@ -28,6 +28,7 @@ const QColor Teal(0x2f, 0xa4, 0xa9);
 const QColor Amber(0xf2, 0xa2, 0x2c);
 const QColor Frost(0xe8, 0xf1, 0xfa);
 const QColor Slate(0x8a, 0x96, 0xa3);
+const QColor Alarm(0xe1, 0x1f, 0x26);
 
 [[noreturn]] void Fail(const QString& message)
 {
@@ -339,16 +340,23 @@ void PaintApprovalBadge(QPainter& painter)
     }
 }
 
+// A shaded disc filling a square picture of the given size, lit from the upper left.
+void Disc(QPainter& painter, qreal size, const QColor& colour)
+{
+    const qreal centre = size / 2;
+    QRadialGradient fill(QPointF(centre * 0.75, centre * 0.6), size * 0.625);
+    fill.setColorAt(0, colour.lighter(125));
+    fill.setColorAt(1, colour.darker(115));
+    painter.setPen(QPen(Frost, 1.5));
+    painter.setBrush(fill);
+    painter.drawEllipse(QPointF(centre, centre), centre - 3, centre - 3);
+}
+
 // Service indicators: a wrench on a disc; grey when off, teal when on, amber on alert; a padlock
 // badge when the service is protected by a PIN.
 void PaintServiceIcon(QPainter& painter, const QColor& disc, bool padlock)
 {
-    QRadialGradient fill(QPointF(18, 14), 30);
-    fill.setColorAt(0, disc.lighter(125));
-    fill.setColorAt(1, disc.darker(115));
-    painter.setPen(QPen(Frost, 1.5));
-    painter.setBrush(fill);
-    painter.drawEllipse(QPointF(24, 24), 21, 21);
+    Disc(painter, 48, disc);
 
     painter.setPen(LinePen(Frost, 5));
     painter.drawLine(QPointF(14, 34), QPointF(26, 22));
@@ -367,6 +375,77 @@ void PaintServiceIcon(QPainter& painter, const QColor& disc, bool padlock)
         painter.setBrush(Amber);
         painter.drawRoundedRect(QRectF(32, 34.5, 10, 8), 1.5, 1.5);
     }
+}
+
+// Live indicators of the main window, 32 x 32 discs: the fuel in use (a petrol pump on amber, a
+// gas cylinder on teal), the fuel switch (two turning arrows on steel), and the error state (an
+// exclamation mark on red, a tick on teal).
+void PaintPetrolFuel(QPainter& painter)
+{
+    Disc(painter, 32, Amber);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Frost);
+    painter.drawRoundedRect(QRectF(9, 8, 10, 16), 1.5, 1.5);
+    painter.setBrush(Amber.darker(120));
+    painter.drawRect(QRectF(11, 10, 6, 4));
+    painter.setPen(LinePen(Frost, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF({QPointF(19, 11), QPointF(23, 13), QPointF(23, 21), QPointF(21, 22)}));
+}
+
+void PaintGasFuel(QPainter& painter)
+{
+    Disc(painter, 32, Teal);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Frost);
+    painter.drawRoundedRect(QRectF(11, 11, 10, 14), 4, 4);
+    painter.drawRect(QRectF(14.5, 7, 3, 4));
+    painter.setPen(LinePen(Frost, 2));
+    painter.drawLine(QPointF(12, 8), QPointF(20, 8));
+}
+
+void PaintFuelSwitch(QPainter& painter)
+{
+    Disc(painter, 32, Steel);
+    const QRectF ring(9, 9, 14, 14);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(LinePen(Frost, 2.5));
+    painter.drawArc(ring, 20 * 16, 140 * 16);
+    painter.setPen(LinePen(Amber, 2.5));
+    painter.drawArc(ring, 200 * 16, 140 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Frost);
+    painter.drawPolygon(QPolygonF({QPointF(6, 13), QPointF(12, 13), QPointF(9, 18)}));
+    painter.setBrush(Amber);
+    painter.drawPolygon(QPolygonF({QPointF(20, 19), QPointF(26, 19), QPointF(23, 14)}));
+}
+
+void PaintError(QPainter& painter)
+{
+    Disc(painter, 32, Alarm);
+    painter.setPen(LinePen(Frost, 3.5));
+    painter.drawLine(QPointF(16, 8.5), QPointF(16, 17.5));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Frost);
+    painter.drawEllipse(QPointF(16, 23), 2.2, 2.2);
+}
+
+void PaintNoError(QPainter& painter)
+{
+    Disc(painter, 32, Teal);
+    painter.setPen(LinePen(Frost, 3.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF({QPointF(10, 16.5), QPointF(14.5, 21), QPointF(22.5, 11)}));
+}
+
+// Tank level, 14 x 28: one bar of a rising staircase, standing on the bottom edge; the reserve is
+// the short amber bar, the four quarters teal bars of growing height.
+QImage LevelBar(qreal height, const QColor& colour)
+{
+    return Drawn(14, 28, [&](QPainter& painter) {
+        Plate(painter, QRectF(1.5, 28 - height + 0.5, 11, height - 1), 2.5, colour.lighter(115), colour.darker(110),
+              QPen(Frost, 1));
+    });
 }
 
 // The frame of the framed panels, cut into a 3 x 3 grid of 14 x 14 tiles: a steel band with a
@@ -428,6 +507,19 @@ std::vector<TNamedPicture> Pictures()
     for (const auto& [name, disc, padlock] : services)
         pictures.emplace_back(QLatin1String(name),
                               Drawn(48, 48, [&](QPainter& painter) { PaintServiceIcon(painter, disc, padlock); }));
+
+    pictures.emplace_back(QStringLiteral("ImagePetrolFuel"), Drawn(32, 32, PaintPetrolFuel));
+    pictures.emplace_back(QStringLiteral("ImageGasFuel"), Drawn(32, 32, PaintGasFuel));
+    pictures.emplace_back(QStringLiteral("ImageSwitch"), Drawn(32, 32, PaintFuelSwitch));
+    pictures.emplace_back(QStringLiteral("ImageError"), Drawn(32, 32, PaintError));
+    pictures.emplace_back(QStringLiteral("ImageNotError"), Drawn(32, 32, PaintNoError));
+    const std::tuple<const char*, qreal, QColor> levels[] = {{"ImageRiserva", 8, Amber},
+                                                             {"ImageUnQuarto", 13, Teal},
+                                                             {"ImageDueQuarti", 18, Teal},
+                                                             {"ImageTreQuarti", 23, Teal},
+                                                             {"ImageQuattroQuarti", 28, Teal}};
+    for (const auto& [name, height, colour] : levels)
+        pictures.emplace_back(QLatin1String(name), LevelBar(height, colour));
 
     const std::vector<QImage> tiles = FrameTiles();
     const std::pair<const char*, int> frame[] = {{"TopLeft", 0},    {"TopCenter", 1},    {"TopRight", 2},

@@ -5,6 +5,7 @@
 
 #include "CaptionPanel.h"
 #include "EcuReply.h"
+#include "LiveEngine.h"
 
 #include <QAction>
 #include <QLabel>
@@ -338,8 +339,11 @@ TEST_F(Connection, EcuFoundWhileConnectedDoesNothing)
 // the cable is back, and the configuration is read anew.
 TEST_F(Connection, LostLinkSearchesAgainAndReconnects)
 {
+    Sim.SetBlock(1, TLiveEngine::FrameAt(5000));
     ConnectNow();
     ASSERT_TRUE(Connected());
+    FormMain->TimerDatiTimer();
+    ASSERT_NE(FormMain->LabGiri->text(), QStringLiteral("0"));
     StreamDati->Protocol()->SetReplyTimeout(ShortReplyTimeout);
     Sim.DropLineAfter(0);
     Boxes.Answer(IDOK);
@@ -352,6 +356,8 @@ TEST_F(Connection, LostLinkSearchesAgainAndReconnects)
     EXPECT_NE(FormMain->FindEcuThread, nullptr);
     EXPECT_EQ(Menus(), SearchingMenus);
     EXPECT_EQ(FormMain->PanelEcu->Caption(), Text(29));
+    EXPECT_EQ(FormMain->LabGiri->text(), QStringLiteral("0")); // no stale engine data
+    EXPECT_FALSE(FormMain->TimerDati->isActive());
 
     SetEcuConfigName("Back again");
     Boxes.Answer(IDNO); // the configuration read before is not saved

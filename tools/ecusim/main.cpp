@@ -9,6 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <pthread.h>
+#include <string>
+
+namespace {
+constexpr uint8_t ConfigHeaderParam = 53;
+}
 
 int main(int argc, char** argv)
 {
@@ -35,6 +40,10 @@ int main(int argc, char** argv)
     TEcuSimulator simulator;
     simulator.SetPacing(paced);
     simulator.SetIdentity({0x12, 55, 7, 4, 0, 0});
+    // The configuration header: not official, and a name the program shows.
+    const std::string name = "Demo ECU";
+    for (size_t i = 0; i < name.size(); ++i)
+        simulator.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name[i]));
     simulator.Edit([&engine](TEcuModel& ecu) { engine.Install(ecu); });
     if (!simulator.Start()) {
         std::fprintf(stderr, "ecusim: cannot create a pseudo-terminal\n");
