@@ -7,6 +7,7 @@
 #include "FileDialog.h"
 #include "FormAttesa.h"
 #include "FormSplash.h"
+#include "ImageButton.h"
 #include "ResourcePicture.h"
 #include "ProgramImages.h"
 #include "ResourceFunctions.h"
@@ -50,14 +51,8 @@ const QColor WarningColor(225, 31, 38);
 
 QToolButton* ImageButton(QWidget* parent, const char* name, int x, int y, int size)
 {
-    auto* image = new QToolButton(parent);
-    image->setObjectName(QLatin1String(name));
-    image->setAutoRaise(true);
-    image->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    image->setIcon(ProgramImage(QLatin1String(name)));
-    image->setIconSize(QSize(size, size));
+    QToolButton* image = NewImageButton(parent, name, QSize(size, size));
     image->setGeometry(x, y, size, size);
-    image->setCursor(Qt::PointingHandCursor);
     image->hide();
     return image;
 }

@@ -319,6 +319,9 @@ private:
     void FetchStoredTexts();
     void HandWirelessTextsToProtocol();
     void ShowEcuStatus(TCaptionPanel* panel, bool connected) const;
+    // "Config: <name>" and the word for the fuel of the configuration in memory.
+    QString ConfigCaption() const;
+    QString FuelCaption() const;
     void ShowConfigStatus(TCaptionPanel* config, TCaptionPanel* firmware, QLabel* gplCng) const;
 
     // Files.
@@ -337,7 +340,6 @@ private:
     void ConnectionFailed(TStartingCursor& cursor, TConnectionFailure failure);
     void ShowConnectionError(const QStringList& lines, const QString& code);
     void LoadOfflineDefaults();
-    void ShowConfigAndFuel();
     void ShowSession(bool connected);
     void ShowConfigName();
     void ShowFuel();

@@ -3,7 +3,6 @@
 #include "FormMain.h"
 
 #include "CaptionPanel.h"
-#include "CodePage.h"
 #include "DeviceChange.h"
 #include "FindEcuThread.h"
 #include "FormAttesa.h"
@@ -39,7 +38,6 @@ constexpr unsigned ReconnectTimeoutMs = 20000;
 constexpr int BlankCustomerCode = 253;
 constexpr uint8_t ResetStateBit = 0x01;
 constexpr int ExternalMapSensorBit = 0x10;
-constexpr int FuelOption = 1;
 constexpr int GroupOption = 18;
 constexpr int GasCorrectionOption = 25;
 constexpr int EcuFoundRetryMs = 250;
@@ -259,7 +257,8 @@ bool TFormMain::LoadConfigurationOfEcu(ComSerGas& protocol)
                              !IsOneOf(NoSecondProbeTypes, StreamDati->EcuType);
     for (QLabel* label : {LabelLambda2, LabLambda2, LabelUnitLambda2})
         label->setVisible(secondProbe);
-    ShowConfigAndFuel();
+    ShowConfigName();
+    ShowFuel();
     UpdateServiceIndicators();
     wait.close();
     raise();
@@ -296,7 +295,8 @@ void TFormMain::ConnectionFailed(TStartingCursor& cursor, TConnectionFailure fai
     if (failure != TConnectionFailure::NoInterface)
         protocol->Disconnect();
     LoadOfflineDefaults();
-    ShowConfigAndFuel();
+    ShowConfigName();
+    ShowFuel();
     if (failure == TConnectionFailure::NoInterface)
         UpdateServiceIndicators();
     cursor.Restore();
@@ -321,18 +321,6 @@ void TFormMain::LoadOfflineDefaults()
     const int resource = r.GetResourceId(OfflineEcuType, r.GetDefFuelType(r.GetPersProg(-1)), 0,
                                          r.GetDefInjType(r.GetPersProg(-1), 0), r.GetCliCode(""), r.GetSubCliCode());
     StreamDati->TransferAll(TStreamDati::tmLoadFile, "", resource, TStreamDati::AllGroups, false);
-}
-
-void TFormMain::ShowConfigAndFuel()
-{
-    const QString config = TextConfig + QStringLiteral(": ") + FromWindows1252(StreamDati->GetConfigName());
-    const QString fuel = StreamDati->GetOptionFlag(FuelOption) ? TextCng : TextLpg;
-    PanelConfig->SetCaption(config);
-    LabelGplCng->setText(fuel);
-    if (FormConfig) {
-        FormConfig->PanelConfig->SetCaption(config);
-        FormConfig->LabelGplCng->setText(fuel);
-    }
 }
 
 uint8_t TFormMain::CheckEcuFamily()
@@ -450,7 +438,7 @@ void TFormMain::ShowSession(bool connected)
 
 void TFormMain::ShowConfigName()
 {
-    const QString config = TextConfig + QStringLiteral(": ") + FromWindows1252(StreamDati->GetConfigName());
+    const QString config = ConfigCaption();
     PanelConfig->SetCaption(config);
     if (FormConfig)
         FormConfig->PanelConfig->SetCaption(config);
@@ -458,7 +446,7 @@ void TFormMain::ShowConfigName()
 
 void TFormMain::ShowFuel()
 {
-    const QString fuel = StreamDati->GetOptionFlag(FuelOption) ? TextCng : TextLpg;
+    const QString fuel = FuelCaption();
     LabelGplCng->setText(fuel);
     if (FormConfig)
         FormConfig->LabelGplCng->setText(fuel);
@@ -476,8 +464,7 @@ void TFormMain::EcuFound()
     EcuFoundPending = false;
     ActionConnetti->trigger();
     if (FormConfig && FormConfig->isVisible()) {
-        FormConfig->setWindowTitle(windowTitle() + QStringLiteral(" - ") + TextConfig + QStringLiteral(": ") +
-                                   FromWindows1252(StreamDati->GetConfigName()));
+        FormConfig->setWindowTitle(windowTitle() + QStringLiteral(" - ") + ConfigCaption());
         FormConfig->ShowActivePage();
     }
 }

@@ -5,6 +5,7 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "ImageButton.h"
 #include "NumberFormat.h"
 #include "ProgramImages.h"
 #include "SensorCurves.h"
@@ -127,15 +128,9 @@ public:
 
     QToolButton* PictureButton(const char* name, QWidget* parent = nullptr) const
     {
-        auto* button = new QToolButton(parent ? parent : Panel);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoRaise(true);
-        button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-        const QPixmap picture = ProgramImage(QLatin1String(name));
-        button->setIcon(picture);
-        button->setIconSize(picture.size());
-        button->setFixedSize(picture.size());
-        button->setCursor(Qt::PointingHandCursor);
+        const QSize size = ProgramImage(QLatin1String(name)).size();
+        QToolButton* button = NewImageButton(parent ? parent : Panel, name, size);
+        button->setFixedSize(size);
         return KeepingPlace(button);
     }
 

@@ -154,10 +154,20 @@ void TFormMain::ShowEcuStatus(TCaptionPanel* panel, bool connected) const
 
 void TFormMain::ShowConfigStatus(TCaptionPanel* config, TCaptionPanel* firmware, QLabel* gplCng) const
 {
-    config->SetCaption(TextConfig + QStringLiteral(": ") + FromWindows1252(StreamDati->GetConfigName()));
+    config->SetCaption(ConfigCaption());
     firmware->SetCaption(TextFirmware + QStringLiteral(": ") + QString::number(StreamDati->FirmwareMajor) + u'.' +
                          QString::number(StreamDati->FirmwareMinor));
-    gplCng->setText(StreamDati->GetOptionFlag(FuelOption) ? TextCng : TextLpg);
+    gplCng->setText(FuelCaption());
+}
+
+QString TFormMain::ConfigCaption() const
+{
+    return TextConfig + QStringLiteral(": ") + FromWindows1252(StreamDati->GetConfigName());
+}
+
+QString TFormMain::FuelCaption() const
+{
+    return StreamDati->GetOptionFlag(FuelOption) ? TextCng : TextLpg;
 }
 
 void TFormMain::RefreshConfigStatus()
