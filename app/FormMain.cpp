@@ -2,15 +2,16 @@
 #include "FormMain.h"
 
 #include "ButtonImage.h"
-#include "DeviceChange.h"
 #include "CaptionPanel.h"
+#include "DeviceChange.h"
 #include "FileDialog.h"
 #include "FormAttesa.h"
+#include "FormColors.h"
 #include "FormSplash.h"
 #include "ImageButton.h"
-#include "ResourcePicture.h"
 #include "ProgramImages.h"
 #include "ResourceFunctions.h"
+#include "ResourcePicture.h"
 #include "StreamDati.h"
 #include "WindowMessage.h"
 #include "WindowZoom.h"
@@ -46,7 +47,6 @@ constexpr int FormFontPixels = 21;
 
 const QColor StatusGrey(217, 217, 217);
 const QColor CaptionColor(0x17, 0x33, 0x5c);
-const QColor WarningColor(225, 31, 38);
 
 
 QToolButton* ImageButton(QWidget* parent, const char* name, int x, int y, int size)
@@ -297,7 +297,7 @@ void TFormMain::CreateIndicators(QWidget* client)
     LabelEsclusioneInjGas->setAlignment(Qt::AlignCenter);
     LabelEsclusioneInjGas->setGeometry(212, 470, 600, 30);
     QPalette palette = LabelEsclusioneInjGas->palette();
-    palette.setColor(QPalette::WindowText, WarningColor);
+    palette.setColor(QPalette::WindowText, AlertRed);
     LabelEsclusioneInjGas->setPalette(palette);
     LabelEsclusioneInjGas->hide();
 }

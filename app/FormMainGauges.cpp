@@ -5,6 +5,7 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "FormColors.h"
 #include "ImageButton.h"
 #include "NumberFormat.h"
 #include "ProgramImages.h"
@@ -48,7 +49,6 @@ constexpr int CommandedGasOption = 5;
 constexpr int ServiceCountdownFlag = 0;
 
 const QColor LambdaGreen(0, 128, 0);
-const QColor LambdaRed(225, 31, 38);
 const QColor LambdaUnused(Qt::white);
 const QColor FirmwareCaptionOff(0x80, 0x80, 0x80);
 const QColor FirmwareCaptionOn(0, 0, 102);
@@ -381,7 +381,7 @@ void TFormMain::ShowLambdaProbes()
         }
         const bool rear = StreamDati->LambdaProbesSupported && StreamDati->GetLambdaProbePosition(p.Probe) == RearProbe;
         const bool lean = rear ? p.Volts < RearProbeLeanVolts : LambdaLean(p.Volts, reference, inverted);
-        ShowLambdaCaption(p.Caption, lean ? LambdaGreen : LambdaRed, inUse);
+        ShowLambdaCaption(p.Caption, lean ? LambdaGreen : AlertRed, inUse);
     }
 }
 

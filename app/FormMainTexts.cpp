@@ -5,6 +5,7 @@
 #include "CaptionPanel.h"
 #include "CodePage.h"
 #include "FileDialog.h"
+#include "FormColors.h"
 #include "FormConfig.h"
 #include "StreamDati.h"
 
@@ -23,7 +24,6 @@ constexpr int FuelOption = 1;
 constexpr int LanguageMenuTextId = 900;
 
 const QColor ConnectedColor(Qt::black);
-const QColor NotConnectedColor(225, 31, 38);
 
 // Texts kept for the actions of the connection, firmware update, file and window actions.
 constexpr int StoredTextIds[] = {30, 31, 32, 44, 45, 46, 47, 48, 49, 50, 51, 57, 58, 60, 61,
@@ -149,7 +149,7 @@ void TFormMain::HandWirelessTextsToProtocol()
 void TFormMain::ShowEcuStatus(TCaptionPanel* panel, bool connected) const
 {
     panel->SetCaption(connected ? TextEcuConnected : TextEcuNotConnected);
-    panel->SetFontColor(connected ? ConnectedColor : NotConnectedColor);
+    panel->SetFontColor(connected ? ConnectedColor : AlertRed);
 }
 
 void TFormMain::ShowConfigStatus(TCaptionPanel* config, TCaptionPanel* firmware, QLabel* gplCng) const
