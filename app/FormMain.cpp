@@ -480,7 +480,11 @@ bool TFormMain::MayStartConnection() const
 
 void TFormMain::ActionProgrammaExecute() {}
 void TFormMain::ActionConfExecute() {}
-void TFormMain::ActionDiagnosiExecute() {}
+// The diagnosis window opens as from the error picture.
+void TFormMain::ActionDiagnosiExecute()
+{
+    ImageErrorClick();
+}
 void TFormMain::ActionVisualizzaExecute() {}
 void TFormMain::ActionTaraExecute() {}
 void TFormMain::ActionResetDaPcExecute() {}
