@@ -417,10 +417,8 @@ void TFormMain::ImageErrorClick()
 {
     TimerDati->stop();
     {
-        TFormDiagnosi diagnosis(this);
-        diagnosis.setWindowTitle(windowTitle() + QStringLiteral(" - ") + ConfigCaption());
         TModalScope modal(ModalDepth);
-        diagnosis.exec();
+        TFormDiagnosi::ShowModal(this, windowTitle() + QStringLiteral(" - ") + ConfigCaption());
     }
     StreamDati->TimerIO->stop();
     StreamDati->SetLiveRequest(LiveFrameRequest);

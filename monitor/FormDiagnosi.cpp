@@ -181,6 +181,13 @@ TFormDiagnosi::~TFormDiagnosi()
     FormClose();
 }
 
+void TFormDiagnosi::ShowModal(QWidget* owner, const QString& caption)
+{
+    TFormDiagnosi diagnosis(owner);
+    diagnosis.setWindowTitle(caption);
+    diagnosis.exec();
+}
+
 // ---- Construction
 
 void TFormDiagnosi::CreatePageButtons()

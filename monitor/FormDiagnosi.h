@@ -33,6 +33,9 @@ public:
     explicit TFormDiagnosi(QWidget* owner);
     ~TFormDiagnosi() override;
 
+    // Creates the window with that owner and caption, shows it modally and frees it.
+    static void ShowModal(QWidget* owner, const QString& caption);
+
     static constexpr int Positions = TDiagnosisSession::InjectorPositions;
     static constexpr int ErrorByteCount = TDiagnosisSession::ErrorByteCount;
 

@@ -5,6 +5,7 @@
 
 #include "DemoDiagnosis.h"
 #include "FormDiagnosi.h"
+#include "WindowOpeners.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -60,6 +61,24 @@ TEST_F(DiagnosisOpening, ErrorPictureOpensTheWindowModallyAndTheMainWindowPollsA
     EXPECT_FALSE(StreamDati->TimerIO->isActive());
     EXPECT_EQ(StreamDati->LiveRequest, 1);
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The configuration window may not include the diagnosis window: it opens it through the opener
+// the main window registered.
+TEST_F(DiagnosisOpening, ConfigurationWindowOpensItThroughTheRegisteredOpener)
+{
+    QWidget* owner = nullptr;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* diagnosis = qobject_cast<TFormDiagnosi*>(QApplication::activeModalWidget());
+        ASSERT_NE(diagnosis, nullptr);
+        owner = diagnosis->parentWidget();
+        caption = diagnosis->windowTitle();
+        diagnosis->reject();
+    });
+    EXPECT_TRUE(OpenDiagnosisWindow(FormConfig, QStringLiteral("Configuration")));
+    EXPECT_EQ(owner, FormConfig);
+    EXPECT_EQ(caption, QStringLiteral("Configuration"));
 }
 
 } // namespace
