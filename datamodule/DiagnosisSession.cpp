@@ -243,8 +243,16 @@ bool TDiagnosisSession::StopComponentTest()
     if (Running == NoTest)
         return true;
     ComSerGas* protocol = Protocol();
-    if (!protocol || (!protocol->IsConnected() && !protocol->Connect()))
+    if (!protocol)
         return false;
+    if (!protocol->IsConnected()) {
+        // One attempt, without the library's own retries and boxes: a caller that polls tries again.
+        protocol->EnableQuietMode();
+        const bool back = protocol->Connect();
+        protocol->DisableQuietMode();
+        if (!back)
+            return false;
+    }
     if (!SendTestCommand(TestEnd))
         return false;
     Running = NoTest;

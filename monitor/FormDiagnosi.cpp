@@ -130,11 +130,12 @@ QString Name(const char* prefix, char suffix)
     return QLatin1String(prefix) + QLatin1Char(suffix);
 }
 
-// Where a position stands within its panel: its bank's group, then its place in the bank.
-int PositionColumn(int position)
+// The left edge of a position in its panel: bank 1's five columns, a gap, then bank 2's.
+int PositionLeft(int position, int columnWidth, int bankGap)
 {
     const TFormDiagnosi::TPosition& p = TFormDiagnosi::PositionTable[static_cast<size_t>(position)];
-    return (p.Bank - 1) * 5 + (p.Caption - 'A');
+    const int column = (p.Bank - 1) * 5 + (p.Caption - 'A');
+    return 16 + column * columnWidth + (p.Bank - 1) * bankGap;
 }
 
 } // namespace
@@ -283,8 +284,7 @@ void TFormDiagnosi::CreateSignalPanel(QWidget* page)
                               QRect(16, 8, 430, 22));
     for (int x = 0; x < Positions; ++x) {
         const TPosition& p = PositionTable[static_cast<size_t>(x)];
-        const int column = PositionColumn(x);
-        const int left = 16 + column * 42 + (p.Bank - 1) * 14;
+        const int left = PositionLeft(x, 42, 14);
         TSignalPosition& s = SignalPositions[static_cast<size_t>(x)];
         s.LabelInj = NewLabel(PanelIniettori, Name("LabelInj", p.Suffix), QString(QLatin1Char(p.Caption)),
                               QRect(left, 36, 42, 16), Qt::AlignCenter);
@@ -355,8 +355,7 @@ void TFormDiagnosi::CreateExclusionPanel(QWidget* page)
                                QStringLiteral("Esclusione iniettori gas"), QRect(16, 8, 520, 22));
     for (int x = 0; x < Positions; ++x) {
         const TPosition& p = PositionTable[static_cast<size_t>(x)];
-        const int column = PositionColumn(x);
-        const int left = 16 + column * 50 + (p.Bank - 1) * 24;
+        const int left = PositionLeft(x, 50, 24);
         TExclusionPosition& e = ExclusionPositions[static_cast<size_t>(x)];
         e.Label = NewLabel(PanelEsclusione, Name("Label", p.Suffix), QString(QLatin1Char(p.Caption)),
                            QRect(left, 36, 50, 16), Qt::AlignCenter);

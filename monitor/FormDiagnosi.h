@@ -199,6 +199,7 @@ private:
     // Component tests and times.
     void ShowTestState();
     void StopTestAfterLinkLoss();
+    void ExclusionClick(int bit, bool excluded);
     void ShowTimes(int block, const TDiagnosisSession::TInjectorTimes& times, bool connected);
     void FormClose();
     QString Text(int id) const;

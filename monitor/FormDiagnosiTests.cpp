@@ -87,19 +87,20 @@ void TFormDiagnosi::StopTestAfterLinkLoss()
 
 void TFormDiagnosi::ImageOnClick()
 {
-    if (!Session.ExclusionAvailable())
-        return;
-    const bool done = Session.SetInjectorExcluded(Tag(sender()), true);
-    RefreshDiagnosis();
-    if (done)
-        QApplication::beep();
+    ExclusionClick(Tag(sender()), true);
 }
 
 void TFormDiagnosi::ImageOffClick()
 {
+    ExclusionClick(Tag(sender()), false);
+}
+
+// Only where the exclusion is available; the pictures then show what the ECU has.
+void TFormDiagnosi::ExclusionClick(int bit, bool excluded)
+{
     if (!Session.ExclusionAvailable())
         return;
-    const bool done = Session.SetInjectorExcluded(Tag(sender()), false);
+    const bool done = Session.SetInjectorExcluded(bit, excluded);
     RefreshDiagnosis();
     if (done)
         QApplication::beep();

@@ -178,7 +178,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DiagnosisSession, TestCutOffByALostLinkIsStoppedOnceTheEcuAnswersAgain)
 {
     Connect();
-    Gas()->SetRetries(0);
     Sim.SetBlock(1, LiveFrame(800, Petrol));
     ASSERT_EQ(Session->StartComponentTest(TDiagnosisSession::GasValve1), TTestStart::Started);
     Sim.DropLineAfter(0);
@@ -186,6 +185,11 @@ TEST_F(DiagnosisSession, TestCutOffByALostLinkIsStoppedOnceTheEcuAnswersAgain)
     EXPECT_EQ(Session->RunningTest(), TDiagnosisSession::GasValve1);
     EXPECT_EQ(Sim.TestOutputs(), TestOutputGasValve1);
     EXPECT_FALSE(Gas()->IsConnected());
+    // Without a session each stop tries one connect, no more, and no box.
+    Sim.ClearTrace();
+    EXPECT_FALSE(Session->StopComponentTest());
+    EXPECT_EQ(Sim.Trace(), (std::vector<TBytes>{WithChecksum({0x01, 0x00, 0xA5})}));
+    EXPECT_TRUE(Boxes.Shown().empty());
 
     Sim.RestoreLine();
     EXPECT_TRUE(Session->StopComponentTest());
