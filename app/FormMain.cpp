@@ -7,6 +7,7 @@
 #include "FileDialog.h"
 #include "FormAttesa.h"
 #include "FormColors.h"
+#include "FormDiagnosi.h"
 #include "FormSplash.h"
 #include "ImageButton.h"
 #include "ProgramImages.h"
@@ -14,6 +15,7 @@
 #include "ResourcePicture.h"
 #include "StreamDati.h"
 #include "WindowMessage.h"
+#include "WindowOpeners.h"
 #include "WindowZoom.h"
 
 #include <QAction>
@@ -67,6 +69,7 @@ TFormMain::TFormMain(QWidget* owner)
     StreamDati->MainWindow = this;
     EcuSession = std::make_unique<TEcuSession>(*StreamDati);
     EcuSession->SetProgramNumber(ProgramNumber());
+    SetDiagnosisOpener(&TFormDiagnosi::ShowModal);
     if (ComSerGas* protocol = StreamDati->Protocol())
         protocol->SetNotifyWindow(this);
     setWindowTitle(ResourceAppName());
@@ -96,6 +99,7 @@ TFormMain::~TFormMain()
     // that is gone.
     if (ComSerGas* protocol = StreamDati ? StreamDati->Protocol() : nullptr)
         protocol->SetNotifyWindow(nullptr);
+    SetDiagnosisOpener(nullptr);
     if (FormMain == this)
         FormMain = nullptr;
 }
@@ -480,7 +484,11 @@ bool TFormMain::MayStartConnection() const
 
 void TFormMain::ActionProgrammaExecute() {}
 void TFormMain::ActionConfExecute() {}
-void TFormMain::ActionDiagnosiExecute() {}
+// The diagnosis window opens as from the error picture.
+void TFormMain::ActionDiagnosiExecute()
+{
+    ImageErrorClick();
+}
 void TFormMain::ActionVisualizzaExecute() {}
 void TFormMain::ActionTaraExecute() {}
 void TFormMain::ActionResetDaPcExecute() {}

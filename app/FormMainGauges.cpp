@@ -5,8 +5,10 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "FormDiagnosi.h"
 #include "ImageButton.h"
 #include "LiveDisplay.h"
+#include "ModalScope.h"
 #include "ProgramImages.h"
 #include "SensorCurves.h"
 #include "StreamDati.h"
@@ -410,9 +412,17 @@ void TFormMain::ImageSwitchClick()
     QApplication::restoreOverrideCursor();
 }
 
-// Opens the diagnosis window, which the program does not have yet.
+// Opens the diagnosis window modally; afterwards the main window polls the live frame again.
 void TFormMain::ImageErrorClick()
 {
+    TimerDati->stop();
+    {
+        TModalScope modal(ModalDepth);
+        TFormDiagnosi::ShowModal(this, windowTitle() + QStringLiteral(" - ") + ConfigCaption());
+    }
+    StreamDati->TimerIO->stop();
+    StreamDati->SetLiveRequest(LiveFrameRequest);
+    TimerDati->start();
 }
 
 // Opens the service dialog, which the program does not have yet.
