@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BootLoader.h"
+#include "CalibrationScript.h"
 #include "ParamTable.h"
 #include "RequestParser.h"
 
@@ -19,6 +20,9 @@ enum : uint8_t {
     EcuCmdCommand5 = 5,      // one or two data bytes, acknowledged
     EcuCmdBeginWrite = 17,   // one data byte, acknowledged
     EcuCmdApplyRestart = 18, // acknowledged, then the ECU restarts and the session is gone
+    EcuCmdCalibrationStart = 19,  // starts the self-calibration
+    EcuCmdCalibrationStatus = 20, // reply: the self-calibration's step and error flags
+    EcuCmdCalibrationStop = 21,   // stops the self-calibration
     EcuCmdComponentTest = 33, // one data byte: 1 starts a test, an output's bit switches it on, 0 ends it
 };
 
@@ -65,6 +69,9 @@ public:
     bool InComponentTest = false;
     uint8_t TestOutputs = 0;
     std::function<void(uint8_t outputs)> OnTestOutputs;
+
+    // The self-calibration the ECU runs when started.
+    TCalibrationScript SelfCalibration;
 
     // The boot loader and whether the ECU runs it; the application restarts into it when the
     // boot loader's entry parameter is written with all bits set.
