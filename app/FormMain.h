@@ -270,6 +270,7 @@ public:
     void UpdateServiceIndicators();
 
 private:
+    void OpenLiveView(int mode);
     void CreateLiveGauges();
     void DecodeLiveFrame();
     void ShowLiveValues();

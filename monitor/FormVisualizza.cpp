@@ -3,6 +3,7 @@
 #include "FormVisualizza.h"
 
 #include "ButtonImage.h"
+#include "DiagnosisPictures.h"
 #include "FormDiagnosi.h"
 #include "LiveDials.h"
 #include "NumberFormat.h"
@@ -459,17 +460,19 @@ void TFormVisualizza::CreateCalibrationControls()
     ShapeAvvia->SetPenColor(TitleColour);
     ButtonAvvia = new TButtonImage(this);
     ButtonAvvia->setObjectName(QStringLiteral("ButtonAvvia"));
-    ButtonAvvia->setGeometry(626, 541, 200, 60);
-    const QPixmap face = ProgramImage(QStringLiteral("ButtonTara.NotSelected"));
-    ButtonAvvia->SetPictureNotSelected(face.scaled(60, 60, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    ButtonAvvia->SetPictureFocused(ProgramImage(QStringLiteral("ButtonTara.Focused")).scaled(60, 60, Qt::KeepAspectRatio,
-                                                                                           Qt::SmoothTransformation));
-    ButtonAvvia->SetPictureSelected(ProgramImage(QStringLiteral("ButtonTara.Selected")).scaled(60, 60, Qt::KeepAspectRatio,
-                                                                                             Qt::SmoothTransformation));
+    ButtonAvvia->setGeometry(616, 541, 220, 60);
+    const QPixmap face = DiagnosisPicture(TDiagnosisPicture::Button);
+    ButtonAvvia->SetPictureNotSelected(face);
+    ButtonAvvia->SetPictureFocused(face);
+    ButtonAvvia->SetPictureSelected(face);
     ButtonAvvia->SetCaption(QStringLiteral("Avvia calibrazione"));
-    ButtonAvvia->SetCaptionLeft(70);
-    ButtonAvvia->SetCaptionTop(20);
+    ButtonAvvia->SetCaptionCenter(true);
+    ButtonAvvia->SetCaptionTop(60 / 2 - 9);
     ButtonAvvia->SetTransparent(true);
+    QPalette white = ButtonAvvia->palette();
+    white.setColor(QPalette::ButtonText, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::white);
+    ButtonAvvia->setPalette(white);
     ButtonAvvia->setCursor(Qt::PointingHandCursor);
     connect(ButtonAvvia, &QPushButton::clicked, this, &TFormVisualizza::ButtonAvviaClick);
     ShapeAvvia->hide();

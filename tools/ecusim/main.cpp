@@ -14,6 +14,7 @@
 
 namespace {
 constexpr uint8_t ConfigHeaderParam = 53;
+constexpr uint8_t SelfCalibrationRpmParam = 150;
 }
 
 int main(int argc, char** argv)
@@ -47,6 +48,9 @@ int main(int argc, char** argv)
         simulator.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name[i]));
     simulator.Edit([&engine](TEcuModel& ecu) { engine.Install(ecu); });
     SetUpDemoDiagnosis(simulator);
+    // The self-calibration at 2500 rpm, two seconds a step at the program's 50 ms poll.
+    simulator.SetParam(SelfCalibrationRpmParam, 0, 2500);
+    simulator.Edit([](TEcuModel& ecu) { ecu.SelfCalibration.PollsPerStep = 40; });
     if (!simulator.Start()) {
         std::fprintf(stderr, "ecusim: cannot create a pseudo-terminal\n");
         return 1;
