@@ -66,6 +66,9 @@ public:
     uint8_t TestOutputs = 0;
     std::function<void(uint8_t outputs)> OnTestOutputs;
 
+    // Told of every parameter a write request changed, after the change.
+    std::function<void(uint8_t id)> OnParamWritten;
+
     // The boot loader and whether the ECU runs it; the application restarts into it when the
     // boot loader's entry parameter is written with all bits set.
     TBootLoader BootLoader;
