@@ -5,9 +5,8 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
-#include "FormColors.h"
 #include "ImageButton.h"
-#include "NumberFormat.h"
+#include "LiveDisplay.h"
 #include "ProgramImages.h"
 #include "SensorCurves.h"
 #include "StreamDati.h"
@@ -20,35 +19,27 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <algorithm>
+#include <array>
 #include <initializer_list>
-#include <limits>
 
 namespace {
 
 constexpr int GaugeFontPixels = 15;
 const QColor RealTimeColor(0xe8, 0xf1, 0xfa);
-const QString DesignNotAvailable = QStringLiteral("n.d.");
 
 constexpr int LiveFrameRequest = 1;
 constexpr unsigned LastTick = 100;
 constexpr unsigned SlowCycleTicks = 20;
-constexpr unsigned BlinkTicks = 6;
 constexpr uint32_t SlowCyclePauseMs = 2;
 constexpr uint32_t FuelSwitchPauseMs = 500;
 constexpr int ErrorWords = 5;
 constexpr int ErrorWordsKind = 1;
-constexpr int LevelThresholds = 4;
 constexpr int LambdaReferenceVariable = 5;
-constexpr int MaxShownTemperature = 110;
-constexpr int RearProbe = 2;
-constexpr double RearProbeLeanVolts = 0.55;
 constexpr int EcuTypeWithoutLambda = 93;
 constexpr int PcCommandsFuelOption = 4;
 constexpr int CommandedGasOption = 5;
 constexpr int ServiceCountdownFlag = 0;
 
-const QColor LambdaGreen(0, 128, 0);
 const QColor LambdaUnused(Qt::white);
 const QColor FirmwareCaptionOff(0x80, 0x80, 0x80);
 const QColor FirmwareCaptionOn(0, 0, 102);
@@ -104,7 +95,7 @@ public:
     // A value: bold, right-aligned, wide enough for "88,88" so that changing digits move nothing.
     QLabel* Value(const char* name) const
     {
-        QLabel* value = Label(name, DesignNotAvailable, Qt::AlignRight | Qt::AlignVCenter);
+        QLabel* value = Label(name, TLiveDisplay::DesignNotAvailable(), Qt::AlignRight | Qt::AlignVCenter);
         QFont font = value->font();
         font.setBold(true);
         value->setFont(font);
@@ -165,38 +156,6 @@ private:
     QGridLayout* Grid;
     int Columns = 0;
 };
-
-QString NotAvailableOr(bool available, const QString& text, const QString& notAvailable)
-{
-    return available ? text : notAvailable;
-}
-
-QString VoltsText(double volts)
-{
-    return TNumberFormat::Fixed(volts, 3, 2);
-}
-
-// Hundredths of a bar; 0 is no reading.
-QString PressureText(int hundredths, const QString& notAvailable)
-{
-    return NotAvailableOr(hundredths != 0, TNumberFormat::Fixed(hundredths * 0.01, 3, 2), notAvailable);
-}
-
-// Whole degrees, truncated, at most 110; a raw 0 is no reading.
-QString TemperatureText(uint8_t raw, double (*degreesFromRaw)(int), const QString& notAvailable)
-{
-    if (raw == 0)
-        return notAvailable;
-    const double degrees = std::clamp(degreesFromRaw(raw), double(std::numeric_limits<int>::min()),
-                                      double(MaxShownTemperature));
-    return QString::number(static_cast<int>(degrees));
-}
-
-// The mixture is lean ("green") when the probe's voltage lies on the lean side of the reference.
-bool LambdaLean(double volts, double reference, bool inverted)
-{
-    return inverted ? volts > reference : volts < reference;
-}
 
 void ShowLambdaCaption(QLabel* caption, const QColor& colour, bool enabled)
 {
@@ -321,9 +280,9 @@ void TFormMain::DecodeLiveFrame()
     LiveStatus = frame.StateFlags;
     LiveReducerTemp = frame.ReducerTemp;
     LiveLevel = frame.Level;
-    LiveGasPressure = frame.GasPressure / 10;
+    LiveGasPressure = TLiveFrame::PressureHundredths(frame.GasPressure);
     LiveGasTemp = frame.GasTemp;
-    LiveManifoldPressure = frame.ManifoldPressure / 10;
+    LiveManifoldPressure = TLiveFrame::PressureHundredths(frame.ManifoldPressure);
     LiveGasCorrection = frame.GasCorrection;
     if (!frame.SecondBank)
         return;
@@ -335,11 +294,11 @@ void TFormMain::DecodeLiveFrame()
 void TFormMain::ShowLiveValues()
 {
     LabGiri->setText(QString::number(LiveRpm));
-    LabApMot->setText(TNumberFormat::Fixed(LiveGasTime1, 4, 2));
-    LabApMotBenz->setText(TNumberFormat::Fixed(LivePetrolTime1, 4, 2));
+    LabApMot->setText(TLiveDisplay::TimeText(LiveGasTime1));
+    LabApMotBenz->setText(TLiveDisplay::TimeText(LivePetrolTime1));
     const bool twoBanks = StreamDati->HasSecondBank();
-    LabApMot2->setText(TNumberFormat::Fixed(twoBanks ? LiveGasTime2 : 0, 3, 2));
-    LabApMot2Benz->setText(TNumberFormat::Fixed(twoBanks ? LivePetrolTime2 : 0, 3, 2));
+    LabApMot2->setText(TLiveDisplay::BankTwoTimeText(twoBanks ? LiveGasTime2 : 0));
+    LabApMot2Benz->setText(TLiveDisplay::BankTwoTimeText(twoBanks ? LivePetrolTime2 : 0));
     LabApMot2->setEnabled(twoBanks);
     LabApMot2Benz->setEnabled(twoBanks);
 
@@ -348,14 +307,14 @@ void TFormMain::ShowLiveValues()
         return StreamDati->LambdaProbesSupported ? StreamDati->IsLambdaProbeConnected(probe)
                                                  : StreamDati->EcuType != EcuTypeWithoutLambda;
     };
-    LabLambda->setText(NotAvailableOr(probeShown(1), VoltsText(LiveLambda1), TextNotAvailable));
-    LabLambda2->setText(NotAvailableOr(probeShown(2), VoltsText(LiveLambda2), TextNotAvailable));
+    LabLambda->setText(probeShown(1) ? TLiveDisplay::VoltsText(LiveLambda1) : TextNotAvailable);
+    LabLambda2->setText(probeShown(2) ? TLiveDisplay::VoltsText(LiveLambda2) : TextNotAvailable);
 
-    LabPressione->setText(PressureText(LiveGasPressure, TextNotAvailable));
-    LabPressioneColl->setText(PressureText(LiveManifoldPressure, TextNotAvailable));
+    LabPressione->setText(TLiveDisplay::PressureText(LiveGasPressure, TextNotAvailable));
+    LabPressioneColl->setText(TLiveDisplay::PressureText(LiveManifoldPressure, TextNotAvailable));
     LabCorrGas->setText(QString::number(LiveGasCorrection));
-    LabTempGas->setText(TemperatureText(LiveGasTemp, GasTempFromRaw, TextNotAvailable));
-    LabTempRid->setText(TemperatureText(LiveReducerTemp, ReducerTempFromRaw, TextNotAvailable));
+    LabTempGas->setText(TLiveDisplay::TemperatureText(LiveGasTemp, GasTempFromRaw, TextNotAvailable));
+    LabTempRid->setText(TLiveDisplay::TemperatureText(LiveReducerTemp, ReducerTempFromRaw, TextNotAvailable));
 }
 
 // Each probe's caption: green on the lean side of the reference, red on the rich side (a rear
@@ -379,9 +338,10 @@ void TFormMain::ShowLambdaProbes()
             ShowLambdaCaption(p.Caption, LambdaUnused, true);
             continue;
         }
-        const bool rear = StreamDati->LambdaProbesSupported && StreamDati->GetLambdaProbePosition(p.Probe) == RearProbe;
-        const bool lean = rear ? p.Volts < RearProbeLeanVolts : LambdaLean(p.Volts, reference, inverted);
-        ShowLambdaCaption(p.Caption, lean ? LambdaGreen : AlertRed, inUse);
+        const bool rear = StreamDati->LambdaProbesSupported &&
+                          StreamDati->GetLambdaProbePosition(p.Probe) == TLiveDisplay::RearProbePosition;
+        const bool lean = TLiveDisplay::LambdaLean(p.Volts, reference, inverted, rear);
+        ShowLambdaCaption(p.Caption, TLiveDisplay::LambdaColour(lean), inUse);
     }
 }
 
@@ -389,24 +349,31 @@ void TFormMain::ShowLambdaProbes()
 // The tank level shows only with a valid reading while on gas or changing over.
 void TFormMain::ShowFuelAndLevel()
 {
-    const bool onGas = LiveStatus & TLiveFrame::sfOnGas;
-    const bool changingOver = LiveStatus & TLiveFrame::sfChangeoverPending;
-    ImagePetrolFuel->setVisible(!onGas);
-    if (onGas)
-        ImageGasFuel->show();
-    else if (!changingOver)
+    const TLiveDisplay::TFuelSymbols fuel = TLiveDisplay::FuelSymbols(LiveStatus, DataTickCount);
+    ImagePetrolFuel->setVisible(fuel.Petrol);
+    switch (fuel.Gas) {
+    case TLiveDisplay::TGasSymbol::Hidden:
         ImageGasFuel->hide();
-    else if (DataTickCount % BlinkTicks == 0)
+        break;
+    case TLiveDisplay::TGasSymbol::Shown:
+        ImageGasFuel->show();
+        break;
+    case TLiveDisplay::TGasSymbol::Toggled:
         ImageGasFuel->setVisible(ImageGasFuel->isHidden());
-
-    QLabel* const quarters[LevelThresholds] = {ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti};
-    const bool levelShown = (LiveStatus & TLiveFrame::sfLevelDisplay) && (onGas || changingOver);
-    const bool inverted = StreamDati->IsLevelSensorInverted();
-    for (int i = 0; i < LevelThresholds; ++i) {
-        const unsigned threshold = StreamDati->GetLevelThreshold(i);
-        quarters[i]->setVisible(levelShown && (inverted ? threshold >= LiveLevel : LiveLevel >= threshold));
+        break;
+    case TLiveDisplay::TGasSymbol::Unchanged:
+        break;
     }
-    ImageRiserva->setVisible(levelShown && ImageUnQuarto->isHidden());
+
+    std::array<unsigned, TLiveDisplay::LevelQuarters> thresholds;
+    for (int i = 0; i < TLiveDisplay::LevelQuarters; ++i)
+        thresholds[i] = StreamDati->GetLevelThreshold(i);
+    const TLiveDisplay::TLevelLamps lamps =
+        TLiveDisplay::LevelLamps(LiveStatus, LiveLevel, thresholds, StreamDati->IsLevelSensorInverted());
+    QLabel* const quarters[] = {ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti};
+    for (int i = 0; i < TLiveDisplay::LevelQuarters; ++i)
+        quarters[i]->setVisible(lamps.Quarters[i]);
+    ImageRiserva->setVisible(lamps.Reserve);
 }
 
 void TFormMain::RunSlowCycle()
