@@ -211,8 +211,9 @@ TEST_P(SimulatorCar, ReadsAndSavesAsTheBuiltinConfiguration)
             ++numbers;
             zeros += n == 0;
         }
-        if (!FileOnly(section, key))
+        if (!FileOnly(section, key)) {
             EXPECT_EQ(line, b[i].trimmed()) << "line " << i + 1;
+        }
     }
     EXPECT_LT(zeros * 2, numbers);
     EXPECT_TRUE(Boxes.Shown().empty());
