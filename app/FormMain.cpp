@@ -7,7 +7,6 @@
 #include "FileDialog.h"
 #include "FormAttesa.h"
 #include "FormColors.h"
-#include "FormDiagnosi.h"
 #include "FormSplash.h"
 #include "ImageButton.h"
 #include "ProgramImages.h"
@@ -15,7 +14,6 @@
 #include "ResourcePicture.h"
 #include "StreamDati.h"
 #include "WindowMessage.h"
-#include "WindowOpeners.h"
 #include "WindowZoom.h"
 
 #include <QAction>
@@ -69,7 +67,6 @@ TFormMain::TFormMain(QWidget* owner)
     StreamDati->MainWindow = this;
     EcuSession = std::make_unique<TEcuSession>(*StreamDati);
     EcuSession->SetProgramNumber(ProgramNumber());
-    SetDiagnosisOpener(&TFormDiagnosi::ShowModal);
     if (ComSerGas* protocol = StreamDati->Protocol())
         protocol->SetNotifyWindow(this);
     setWindowTitle(ResourceAppName());
@@ -99,7 +96,6 @@ TFormMain::~TFormMain()
     // that is gone.
     if (ComSerGas* protocol = StreamDati ? StreamDati->Protocol() : nullptr)
         protocol->SetNotifyWindow(nullptr);
-    SetDiagnosisOpener(nullptr);
     if (FormMain == this)
         FormMain = nullptr;
 }
@@ -483,7 +479,6 @@ bool TFormMain::MayStartConnection() const
 // ---- Handlers of the firmware update and the window actions. Their work arrives with those windows.
 
 void TFormMain::ActionProgrammaExecute() {}
-void TFormMain::ActionConfExecute() {}
 // The diagnosis window opens as from the error picture.
 void TFormMain::ActionDiagnosiExecute()
 {
