@@ -8,7 +8,6 @@
 #include "FormAttesa.h"
 #include "ModalScope.h"
 #include "FormColors.h"
-#include "FormDiagnosi.h"
 #include "FormSplash.h"
 #include "FormVisualizza.h"
 #include "ImageButton.h"
@@ -17,7 +16,6 @@
 #include "ResourcePicture.h"
 #include "StreamDati.h"
 #include "WindowMessage.h"
-#include "WindowOpeners.h"
 #include "WindowZoom.h"
 
 #include <QAction>
@@ -71,7 +69,6 @@ TFormMain::TFormMain(QWidget* owner)
     StreamDati->MainWindow = this;
     EcuSession = std::make_unique<TEcuSession>(*StreamDati);
     EcuSession->SetProgramNumber(ProgramNumber());
-    SetDiagnosisOpener(&TFormDiagnosi::ShowModal);
     if (ComSerGas* protocol = StreamDati->Protocol())
         protocol->SetNotifyWindow(this);
     setWindowTitle(ResourceAppName());
@@ -101,7 +98,6 @@ TFormMain::~TFormMain()
     // that is gone.
     if (ComSerGas* protocol = StreamDati ? StreamDati->Protocol() : nullptr)
         protocol->SetNotifyWindow(nullptr);
-    SetDiagnosisOpener(nullptr);
     if (FormMain == this)
         FormMain = nullptr;
 }
@@ -485,7 +481,6 @@ bool TFormMain::MayStartConnection() const
 // ---- Handlers of the firmware update and the window actions. Their work arrives with those windows.
 
 void TFormMain::ActionProgrammaExecute() {}
-void TFormMain::ActionConfExecute() {}
 // The diagnosis window opens as from the error picture.
 void TFormMain::ActionDiagnosiExecute()
 {

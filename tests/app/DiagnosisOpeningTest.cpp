@@ -5,7 +5,7 @@
 
 #include "DemoDiagnosis.h"
 #include "FormDiagnosi.h"
-#include "WindowOpeners.h"
+#include "FormConfig.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -63,22 +63,25 @@ TEST_F(DiagnosisOpening, ErrorPictureOpensTheWindowModallyAndTheMainWindowPollsA
     EXPECT_TRUE(BoxTexts().empty());
 }
 
-// The configuration window may not include the diagnosis window: it opens it through the opener
-// the main window registered.
-TEST_F(DiagnosisOpening, ConfigurationWindowOpensItThroughTheRegisteredOpener)
+// The configuration window opened from the main window opens it from its own error picture.
+TEST_F(DiagnosisOpening, ConfigurationWindowOpensItUnderItsOwnCaption)
 {
     QWidget* owner = nullptr;
     QString caption;
     QTimer::singleShot(0, [&] {
-        auto* diagnosis = qobject_cast<TFormDiagnosi*>(QApplication::activeModalWidget());
-        ASSERT_NE(diagnosis, nullptr);
-        owner = diagnosis->parentWidget();
-        caption = diagnosis->windowTitle();
-        diagnosis->reject();
+        QTimer::singleShot(0, [&] {
+            auto* diagnosis = qobject_cast<TFormDiagnosi*>(QApplication::activeModalWidget());
+            ASSERT_NE(diagnosis, nullptr);
+            owner = diagnosis->parentWidget();
+            caption = diagnosis->windowTitle();
+            diagnosis->reject();
+        });
+        FormConfig->ImageErrorClick();
+        FormConfig->reject();
     });
-    EXPECT_TRUE(OpenDiagnosisWindow(FormConfig, QStringLiteral("Configuration")));
+    FormMain->ActionConfExecute();
     EXPECT_EQ(owner, FormConfig);
-    EXPECT_EQ(caption, QStringLiteral("Configuration"));
+    EXPECT_EQ(caption, FormConfig->windowTitle());
 }
 
 } // namespace

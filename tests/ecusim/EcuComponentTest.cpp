@@ -65,9 +65,9 @@ const TTestRun Runs[] = {
 INSTANTIATE_TEST_SUITE_P(Runs, EcuComponentTest, testing::ValuesIn(Runs),
                          [](const testing::TestParamInfo<TTestRun>& info) { return info.param.Name; });
 
-// The engine runs on the fuel the PC commanded last through the option words (bit 11: the PC
-// commands, bit 12: gas), also after the PC hands the choice back; by itself it waits on petrol
-// for the changeover and then runs on gas.
+// The engine runs on the fuel the PC commanded last through writes of the option words (bit 11:
+// the PC commands, bit 12: gas), also after the PC hands the choice back; by itself it waits on
+// petrol for the changeover and then runs on gas.
 TEST(LiveEngineFuel, FollowsTheFuelThePcCommandedLast)
 {
     constexpr uint8_t OnGas = 0x10;
@@ -79,23 +79,34 @@ TEST(LiveEngineFuel, FollowsTheFuelThePcCommandedLast)
     TEcuModel ecu;
     engine.Install(ecu);
     ecu.SessionOpen = true;
-    TEcuRequest readFrame;
-    readFrame.Group = fgReadBlock;
-    readFrame.Id = 1;
-    readFrame.ChecksumOk = true;
-    const auto status = [&] { return ecu.Answer(readFrame)[13]; };
-    const struct
-    {
-        uint32_t Ms;
-        uint32_t Options;
-        uint8_t Fuel;
-    } steps[] = {{1000, 0, Waiting}, {TLiveEngine::ChangeoverMs, 0, OnGas}, {16000, PcCommands, 0},
-                 {17000, 0, 0},      {18000, PcCommands | Gas, OnGas},      {19000, 0, OnGas}};
-    for (const auto& step : steps) {
-        now = step.Ms;
-        ecu.Params.Find(3, ecu.Family)->Raw[0] = step.Options;
-        EXPECT_EQ(status() & (OnGas | Waiting), step.Fuel) << step.Ms;
-    }
+    const auto request = [&ecu](uint8_t group, uint8_t id, std::vector<uint8_t> body) {
+        TEcuRequest r;
+        r.Group = group;
+        r.Id = id;
+        r.Body = std::move(body);
+        r.ChecksumOk = true;
+        return ecu.Answer(r);
+    };
+    const auto writeOptions = [&](uint32_t flag1) {
+        request(fgWriteArray, 3, {static_cast<uint8_t>(flag1), static_cast<uint8_t>(flag1 >> 8), 0, 0});
+    };
+    const auto fuel = [&] { return request(fgReadBlock, 1, {})[13] & (OnGas | Waiting); };
+
+    now = 1000;
+    EXPECT_EQ(fuel(), Waiting);
+    now = TLiveEngine::ChangeoverMs;
+    EXPECT_EQ(fuel(), OnGas);
+    // The fuel switch: the fuel in use, then the other, then the choice back to the ECU.
+    writeOptions(Gas);
+    writeOptions(PcCommands | Gas);
+    writeOptions(PcCommands);
+    writeOptions(0);
+    EXPECT_EQ(fuel(), 0) << "petrol, not waiting";
+    now = 2 * TLiveEngine::CycleMs;
+    EXPECT_EQ(fuel(), 0);
+    writeOptions(PcCommands | Gas);
+    writeOptions(0);
+    EXPECT_EQ(fuel(), OnGas);
 }
 
 TEST(LiveEngineFuel, InjectorBlocksCarryFourInjectorsAndTheGasTimesOnlyOnGas)

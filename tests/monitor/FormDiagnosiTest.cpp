@@ -7,6 +7,7 @@
 #include "EcuModel.h"
 #include "EcuReply.h"
 #include "LiveDisplay.h"
+#include "PanelImage.h"
 #include "ScriptedClock.h"
 
 #include <QCheckBox>
@@ -270,6 +271,28 @@ TEST_F(DiagnosisWindow, InjectorStatesFollowTheWordsOfTheShownPositionsWhileOnLi
             EXPECT_TRUE(state->isHidden()) << state->objectName().toStdString();
     }
     EXPECT_FALSE(Form->LabelLinkLost->isHidden());
+}
+
+// The ECU type without component tests shows the exclusion whatever its level; below level 2 the
+// clicks do nothing.
+TEST_F(DiagnosisWindow, EcuWithoutTestsShowsTheExclusionAtAnyLevel)
+{
+    Dati->EcuType = 93;
+    Dati->EcuLevel = 1;
+    Open();
+    EXPECT_FALSE(Form->PanelEsclusione->isHidden());
+    EXPECT_TRUE(Form->PanelTestValvole->isHidden());
+    Sim.ClearTrace();
+    Form->ExclusionPositions[0].ImageOn->click();
+    EXPECT_EQ(Sim.Param(ExclusionParam), 0);
+    for (const TBytes& frame : Sim.Trace())
+        EXPECT_NE(frame[0] & 0xF8, 0x10) << "no write";
+
+    Form.reset();
+    Dati->EcuType = 55;
+    Open();
+    EXPECT_TRUE(Form->PanelEsclusione->isHidden()) << "level 1";
+    EXPECT_FALSE(Form->PanelTestValvole->isHidden());
 }
 
 // ---- Times

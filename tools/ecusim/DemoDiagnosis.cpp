@@ -9,11 +9,9 @@ constexpr uint8_t EcuLevelParam = 21;
 constexpr uint8_t ErrorBytesParam = 29;
 constexpr uint8_t InjectorErrorParam = 32;
 constexpr uint8_t PetrolSignalParam = 33;
-constexpr uint8_t CylindersParam = 52;
 constexpr uint8_t GasRunningParam = 59;
 constexpr uint8_t PetrolRunningParam = 60;
 constexpr uint8_t InfoBlockParam = 194;
-constexpr uint8_t EmergencyStartsParam = 213;
 constexpr int FallbackStartsFeature = 8; // element of the information block, bit 0
 
 void ReportOutputs(uint8_t outputs)
@@ -38,7 +36,6 @@ void ReportOutputs(uint8_t outputs)
 
 void SetUpDemoDiagnosis(TEcuSimulator& simulator)
 {
-    simulator.SetParam(CylindersParam, 0, 3); // four cylinders
     simulator.SetParam(EcuLevelParam, 0, 2);
     // Gas injectors 1 and 3 in error, the petrol signal of injector 2 missing, the level sensor.
     simulator.SetParam(ErrorBytesParam, 0, 0x0B);
@@ -49,6 +46,5 @@ void SetUpDemoDiagnosis(TEcuSimulator& simulator)
     simulator.SetParam(GasRunningParam, 0, 37);
     simulator.SetParam(PetrolRunningParam, 0, 9);
     simulator.SetParam(InfoBlockParam, FallbackStartsFeature, 0x01);
-    simulator.SetParam(EmergencyStartsParam, 0, 3);
     simulator.Edit([](TEcuModel& ecu) { ecu.OnTestOutputs = ReportOutputs; });
 }

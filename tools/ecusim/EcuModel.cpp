@@ -247,6 +247,8 @@ std::vector<uint8_t> TEcuModel::WriteParam(const TEcuRequest& r)
     if (!element)
         return Unsupported(r);
     p->Store(*element, Take(r.Body.data() + indexes, p->ElementSize));
+    if (OnParamWritten)
+        OnParamWritten(r.Id);
     return TEcuReply::Ok();
 }
 
@@ -298,6 +300,8 @@ std::vector<uint8_t> TEcuModel::WriteArray(const TEcuRequest& r)
         return Refused(r);
     for (int i = 0; i < count; ++i)
         p->Store(first + i, Take(r.Body.data() + valuesAt + static_cast<size_t>(i) * size, p->ElementSize));
+    if (OnParamWritten)
+        OnParamWritten(r.Id);
     return TEcuReply::Ok();
 }
 

@@ -72,6 +72,8 @@ public:
 
     // The self-calibration the ECU runs when started.
     TCalibrationScript SelfCalibration;
+    // Told of every parameter a write request changed, after the change.
+    std::function<void(uint8_t id)> OnParamWritten;
 
     // The boot loader and whether the ECU runs it; the application restarts into it when the
     // boot loader's entry parameter is written with all bits set.

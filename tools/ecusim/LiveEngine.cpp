@@ -126,15 +126,15 @@ void TLiveEngine::FollowCommandedFuel(const TEcuModel& ecu)
     Fuel = options->Raw[0] & CommandedGasBit ? TFuel::Gas : TFuel::Petrol;
 }
 
+// The fuel follows each write of the option words, so that a command the PC takes back at once
+// still leaves its fuel.
 void TLiveEngine::Install(TEcuModel& ecu)
 {
-    ecu.SetBlockSource(1, [this, &ecu] {
-        FollowCommandedFuel(ecu);
-        return Frame();
-    });
+    ecu.SetBlockSource(1, [this] { return Frame(); });
     for (const bool gas : {false, true})
-        ecu.SetBlockSource(gas ? 5 : 4, [this, &ecu, gas] {
+        ecu.SetBlockSource(gas ? 5 : 4, [this, gas] { return InjectorTimesAt(Now() - Start, gas, Fuel); });
+    ecu.OnParamWritten = [this, &ecu](uint8_t id) {
+        if (id == OptionWordsParam)
             FollowCommandedFuel(ecu);
-            return InjectorTimesAt(Now() - Start, gas, Fuel);
-        });
+    };
 }

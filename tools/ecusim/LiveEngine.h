@@ -35,8 +35,8 @@ public:
     // position, 0xFFFF where the engine has no injector.
     static std::vector<uint8_t> InjectorTimesAt(uint32_t elapsedMs, bool gas, TFuel fuel = TFuel::Automatic);
 
-    // Serves blocks 1, 4 and 5 from this engine, which follows the fuel commanded through the
-    // ECU's option words; the engine must outlive the model's use of it.
+    // Serves blocks 1, 4 and 5 from this engine, which follows the fuel commanded by writes of
+    // the ECU's option words; the engine must outlive the model's use of it.
     void Install(TEcuModel& ecu);
 
 private:
