@@ -9,7 +9,6 @@
 #include "LiveDisplay.h"
 #include "LiveIndicators.h"
 #include "ProgramImages.h"
-#include "SensorCurves.h"
 #include "StreamDati.h"
 
 #include <QAction>
@@ -270,23 +269,9 @@ void TFormMain::DecodeLiveFrame()
 
 void TFormMain::ShowLiveValues()
 {
-    LabGiri->setText(QString::number(Live.Rpm));
-    LabApMot->setText(TLiveDisplay::TimeText(Live.GasTime1));
-    LabApMotBenz->setText(TLiveDisplay::TimeText(Live.PetrolTime1));
-    const bool twoBanks = StreamDati->HasSecondBank();
-    LabApMot2->setText(TLiveDisplay::BankTwoTimeText(twoBanks ? Live.GasTime2 : 0));
-    LabApMot2Benz->setText(TLiveDisplay::BankTwoTimeText(twoBanks ? Live.PetrolTime2 : 0));
-    LabApMot2->setEnabled(twoBanks);
-    LabApMot2Benz->setEnabled(twoBanks);
-
-    LabLambda->setText(TLiveValues::ProbeShown(*StreamDati, 1) ? TLiveDisplay::VoltsText(Live.Lambda1) : TextNotAvailable);
-    LabLambda2->setText(TLiveValues::ProbeShown(*StreamDati, 2) ? TLiveDisplay::VoltsText(Live.Lambda2) : TextNotAvailable);
-
-    LabPressione->setText(TLiveDisplay::PressureText(Live.GasPressure, TextNotAvailable));
-    LabPressioneColl->setText(TLiveDisplay::PressureText(Live.ManifoldPressure, TextNotAvailable));
-    LabCorrGas->setText(QString::number(Live.GasCorrection));
-    LabTempGas->setText(TLiveDisplay::TemperatureText(Live.GasTemp, GasTempFromRaw, TextNotAvailable));
-    LabTempRid->setText(TLiveDisplay::TemperatureText(Live.ReducerTemp, ReducerTempFromRaw, TextNotAvailable));
+    TLiveIndicators::ShowValues({LabGiri, LabApMot, LabApMotBenz, LabApMot2, LabApMot2Benz, LabLambda, LabLambda2,
+                                 LabPressione, LabPressioneColl, LabCorrGas, LabTempGas, LabTempRid},
+                                Live, *StreamDati, TextNotAvailable);
 }
 
 void TFormMain::ShowLambdaProbes()
