@@ -1,11 +1,10 @@
 // The OBD status block: ECU data block 8, the petrol ECU's trims and oxygen sensors of both banks
-// as the gas ECU reads them over OBD, the open-loop state and the OBD link's state.
+// as the gas ECU reads them over OBD, the open-loop state and the OBD link's state, decoded from
+// the bytes TEcuSession::ReadObdStatus leaves.
 #pragma once
 
 #include <array>
 #include <cstdint>
-
-class TStreamDati;
 
 struct TObdStatusBlock
 {
@@ -20,10 +19,6 @@ struct TObdStatusBlock
     enum : uint8_t { osGood = 0x01, osLinkUp = 0x02, osError = 0x04 };
 
     std::array<uint8_t, Capacity> Bytes{};
-
-    // Zeroed, then filled from the ECU while a session is open; stays zeroed otherwise or when the
-    // read fails.
-    static TObdStatusBlock Read(TStreamDati& data);
 
     uint8_t Validity(int bank) const { return Bytes[bank == 2 ? 1 : 0]; }
     uint8_t OpenLoopByte() const { return Bytes[2]; }

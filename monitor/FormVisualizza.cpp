@@ -140,7 +140,7 @@ QPixmap LambdaTrack(const QSize& size)
 } // namespace
 
 TFormVisualizza::TFormVisualizza(QWidget* owner, int mode)
-    : QDialog(owner), Mode(mode == SelfCalibrationRun ? SelfCalibrationRun : LiveView), Calibration(*StreamDati)
+    : QDialog(owner), Mode(mode == SelfCalibrationRun ? SelfCalibrationRun : LiveView), Session(*StreamDati), Calibration(*StreamDati)
 {
     setObjectName(QStringLiteral("FormVisualizza"));
     setModal(true);

@@ -6,7 +6,9 @@
 // self-calibration through the session steps of TSelfCalibration.
 #pragma once
 
+#include "EcuSession.h"
 #include "LiveDisplay.h"
+#include "LiveValues.h"
 #include "ObdStatusBlock.h"
 #include "SelfCalibration.h"
 
@@ -168,6 +170,8 @@ public:
     double LambdaReference = 0;
     int ColumnFullHeight = 0, ReducerColumnBottom = 0, GasColumnBottom = 0;
     QString StepTwoText; // the rpm-range text of step 2, fixed at creation
+    TLiveValues Live;
+    TEcuSession Session;
     TSelfCalibration Calibration;
 
     // The calibration state as the window shows it: 0 idle, 1 running, 2 ended.

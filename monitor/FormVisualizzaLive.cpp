@@ -3,6 +3,8 @@
 #include "FormVisualizza.h"
 
 #include "Clock.h"
+#include "LiveIndicators.h"
+#include "SensorCurves.h"
 #include "LiveDials.h"
 #include "NumberFormat.h"
 #include "PanelImage.h"
@@ -22,20 +24,11 @@ constexpr unsigned LastTick = 100;
 constexpr unsigned ErrorPollTicks = 20;
 constexpr unsigned BlinkTicks = 6;
 constexpr uint32_t ReadPauseMs = 2;
-constexpr uint32_t FuelSwitchPauseMs = 500;
 constexpr int ErrorWords = 5;
 constexpr int ErrorWordsKind = 1;
 constexpr unsigned FixedManifoldScaleOption = 12;
-constexpr unsigned PcCommandsFuelOption = 4;
-constexpr unsigned CommandedGasOption = 5;
 constexpr uint8_t EcuTypeWithoutGasTemperature = 93;
 const QColor GreyBrush(0xcc, 0xcc, 0xcc);
-
-bool IsConnected()
-{
-    ComSerGas* protocol = StreamDati->Protocol();
-    return protocol && protocol->IsConnected();
-}
 
 } // namespace
 
@@ -86,28 +79,29 @@ void TFormVisualizza::TimerDatiTimer()
 void TFormVisualizza::DecodeLiveFrame()
 {
     const TLiveFrame frame = StreamDati->GetLiveFrame();
+    Live.Decode(frame, *StreamDati);
     PreviousRpm = Rpm;
-    Rpm = frame.Rpm;
-    Lambda1 = TLiveFrame::Volts(frame.Lambda1);
+    Rpm = static_cast<int>(Live.Rpm);
+    Lambda1 = Live.Lambda1;
     ManifoldRaw = frame.ManifoldSensor;
-    PressureRing[static_cast<size_t>(RingIndex)] = TLiveFrame::PressureHundredths(frame.GasPressure);
+    PressureRing[static_cast<size_t>(RingIndex)] = Live.GasPressure;
     RingIndex = (RingIndex + 1) % static_cast<int>(PressureRing.size());
     Pressure = std::accumulate(PressureRing.begin(), PressureRing.end(), 0) / static_cast<int>(PressureRing.size());
     PreviousGasTime = GasTime;
     PreviousPetrolTime = PetrolTime;
-    GasTime = StreamDati->TimeFromRaw(frame.GasTime1);
-    PetrolTime = StreamDati->TimeFromRaw(frame.PetrolTime1);
-    StatusByte = frame.StateFlags;
-    Level = frame.Level;
-    ReducerTemp = frame.ReducerTempDegrees().value_or(0);
-    GasTemp = frame.GasTempDegrees().value_or(0);
+    GasTime = Live.GasTime1;
+    PetrolTime = Live.PetrolTime1;
+    StatusByte = Live.StateFlags;
+    Level = Live.Level;
+    ReducerTemp = TLiveFrame::HasTemperature(Live.ReducerTemp) ? ReducerTempFromRaw(Live.ReducerTemp) : 0;
+    GasTemp = TLiveFrame::HasTemperature(Live.GasTemp) ? GasTempFromRaw(Live.GasTemp) : 0;
     if (!frame.SecondBank)
         return;
-    Lambda2 = TLiveFrame::Volts(frame.Lambda2);
+    Lambda2 = Live.Lambda2;
     PreviousGasTime2 = GasTime2;
     PreviousPetrolTime2 = PetrolTime2;
-    GasTime2 = StreamDati->TimeFromRaw(frame.GasTime2);
-    PetrolTime2 = StreamDati->TimeFromRaw(frame.PetrolTime2);
+    GasTime2 = Live.GasTime2;
+    PetrolTime2 = Live.PetrolTime2;
 }
 
 // Needles move only when their value changed, or after the window was painted over.
@@ -177,49 +171,29 @@ void TFormVisualizza::ShowTemperatures()
 
 void TFormVisualizza::ShowFuelAndLevel()
 {
-    const TLiveDisplay::TFuelSymbols fuel = TLiveDisplay::FuelSymbols(static_cast<uint8_t>(StatusByte), TickCounter);
-    ImagePetrolFuel->setVisible(fuel.Petrol);
-    switch (fuel.Gas) {
-    case TLiveDisplay::TGasSymbol::Hidden: ImageGasFuel->hide(); break;
-    case TLiveDisplay::TGasSymbol::Shown: ImageGasFuel->show(); break;
-    case TLiveDisplay::TGasSymbol::Toggled: ImageGasFuel->setVisible(ImageGasFuel->isHidden()); break;
-    case TLiveDisplay::TGasSymbol::Unchanged: break;
-    }
-    std::array<unsigned, TLiveDisplay::LevelQuarters> thresholds;
-    for (int i = 0; i < TLiveDisplay::LevelQuarters; ++i)
-        thresholds[static_cast<size_t>(i)] = StreamDati->GetLevelThreshold(static_cast<unsigned>(i));
-    const TLiveDisplay::TLevelLamps lamps = TLiveDisplay::LevelLamps(
-        static_cast<uint8_t>(StatusByte), static_cast<unsigned>(Level), thresholds, StreamDati->IsLevelSensorInverted());
-    QLabel* const quarters[] = {ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti};
-    for (int i = 0; i < TLiveDisplay::LevelQuarters; ++i)
-        quarters[i]->setVisible(lamps.Quarters[static_cast<size_t>(i)]);
-    ImageRiserva->setVisible(lamps.Reserve);
+    TLiveIndicators::ShowFuel(ImagePetrolFuel, ImageGasFuel,
+                              TLiveDisplay::FuelSymbols(static_cast<uint8_t>(StatusByte), TickCounter));
+    TLiveIndicators::ShowLevel({ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti}, ImageRiserva,
+                               Live.LevelLamps(*StreamDati));
 }
 
-// Bars over the lambda type's scale; values and colours per probe: with probe positions known,
-// a probe that is not fitted shows not-available and a rear probe follows its own rule.
+// Bars over the lambda type's scale; values and colours by the probe rules of every live panel:
+// a probe that is not fitted shows not-available, one the ECU does not use is grey.
 void TFormVisualizza::ShowLambda()
 {
-    const bool positions = StreamDati->LambdaProbesSupported;
     const struct
     {
         int Probe;
         double Volts;
-        uint8_t InUse;
         TShape* Bar;
         QLabel* Value;
-    } probes[] = {{1, Lambda1, TLiveFrame::sfLambda1InUse, ShapeLambda, LabLambda},
-                  {2, Lambda2, TLiveFrame::sfLambda2InUse, ShapeLambda2, LabLambda2}};
+    } probes[] = {{1, Lambda1, ShapeLambda, LabLambda}, {2, Lambda2, ShapeLambda2, LabLambda2}};
     for (const auto& p : probes) {
         p.Bar->resize(TLiveDisplay::LambdaBarWidth(p.Volts, LambdaScale, LambdaFullWidth), p.Bar->height());
-        const bool fitted = !positions || StreamDati->IsLambdaProbeConnected(p.Probe);
+        const bool fitted = TLiveValues::ProbeShown(*StreamDati, p.Probe);
         p.Value->setText(fitted ? TLiveDisplay::VoltsText(p.Volts) + Text(106) : Text(112));
-        QColor colour = GreyBrush;
-        if (fitted && (StatusByte & p.InUse)) {
-            const bool rear =
-                positions && StreamDati->GetLambdaProbePosition(p.Probe) == TLiveDisplay::RearProbePosition;
-            colour = TLiveDisplay::LambdaColour(TLiveDisplay::LambdaLean(p.Volts, LambdaReference, LambdaInverted, rear));
-        }
+        const TLiveValues::TProbeCaption look = Live.ProbeCaption(*StreamDati, p.Probe);
+        const QColor colour = fitted && look.Enabled ? look.Colour : GreyBrush;
         p.Bar->SetBrushColor(colour);
         p.Bar->SetPenColor(colour);
     }
@@ -228,11 +202,11 @@ void TFormVisualizza::ShowLambda()
 void TFormVisualizza::ShowObd()
 {
     Sleep(ReadPauseMs);
-    Obd = TObdStatusBlock::Read(*StreamDati);
+    Session.ReadObdStatus(Obd.Bytes.data(), TObdStatusBlock::Capacity);
     const int ecuType = StreamDati->EcuType;
     const bool obdEcu = ecuType == 55 || ecuType == 56 || (ecuType == 88 && StreamDati->GetEcuLevel() == 3);
     const uint8_t state = Obd.State();
-    if (obdEcu && IsConnected()) {
+    if (obdEcu && Session.IsConnected()) {
         if (state & TObdStatusBlock::osError) {
             ImageObdError->show();
             for (QLabel* other : {ImageObdOk, ImageObdKo, ImageObdInfo})
@@ -282,7 +256,7 @@ void TFormVisualizza::PollErrorWords()
     bool errors = false;
     for (int i = 0; i < ErrorWords && !errors; ++i)
         errors = StreamDati->GetDiagnosisWord(static_cast<unsigned>(i), ErrorWordsKind) != 0;
-    if (errors && IsConnected() && Calibration.State() == TSelfCalibration::TState::Running && !Calibration.Busy())
+    if (errors && Session.IsConnected() && Calibration.State() == TSelfCalibration::TState::Running && !Calibration.Busy())
         StopOnErrorWords();
     ImageError->setVisible(errors);
     ImageErrorOff->setVisible(!errors);
@@ -290,20 +264,14 @@ void TFormVisualizza::PollErrorWords()
 }
 
 // The fuel in use as the frame reports it is commanded first, then the other one, then the
-// choice goes back to the ECU. Off line there is no engine to switch: nothing is written.
+// choice goes back to the ECU; off line nothing is written.
 void TFormVisualizza::ButtonSwitchClick()
 {
-    if (!IsConnected() || !PanelFuel->isEnabled())
+    if (!PanelFuel->isEnabled() || !Session.IsConnected())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PanelFuel->setEnabled(false);
-    StreamDati->SetOptionFlag(CommandedGasOption, StatusByte & TLiveFrame::sfOnGas);
-    StreamDati->SetOptionFlag(PcCommandsFuelOption, true);
-    Sleep(FuelSwitchPauseMs);
-    StreamDati->SetOptionFlag(CommandedGasOption, !StreamDati->GetOptionFlag(CommandedGasOption));
-    Sleep(FuelSwitchPauseMs);
-    StreamDati->SetOptionFlag(PcCommandsFuelOption, false);
-    Sleep(FuelSwitchPauseMs);
+    Session.SwitchFuel(StatusByte & TLiveFrame::sfOnGas);
     PanelFuel->setEnabled(true);
     QApplication::restoreOverrideCursor();
 }
