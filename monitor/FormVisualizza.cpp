@@ -483,16 +483,7 @@ void TFormVisualizza::CreateCalibrationControls()
 // and maximised otherwise.
 void TFormVisualizza::ApplyZoomAndPlace()
 {
-    const int zoom = ClampZoom(StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("Zoom")));
-    if (zoom != DefaultZoom) {
-        ScaleControls(this, zoom);
-        resize(width() * zoom / 100, height() * zoom / 100);
-    }
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (const auto topLeft = CentredPlacement(screen->availableGeometry(), size()))
-        move(*topLeft);
-    else
-        setWindowState(windowState() | Qt::WindowMaximized);
+    ZoomAndPlace(this, StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("Zoom")));
 }
 
 // ---- Texts
@@ -619,9 +610,7 @@ void TFormVisualizza::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
         return;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != this && window->isVisible() && !(window->windowState() & Qt::WindowMinimized))
-            window->showMinimized();
+    MinimiseWithProgram(this);
 }
 
 void TFormVisualizza::reject()
