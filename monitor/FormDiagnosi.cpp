@@ -13,7 +13,7 @@
 #include "StreamDati.h"
 #include "WindowZoom.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -611,11 +611,8 @@ bool TFormDiagnosi::eventFilter(QObject* watched, QEvent* event)
 void TFormDiagnosi::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
-        return;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != this && window->isVisible() && !(window->windowState() & Qt::WindowMinimized))
-            window->showMinimized();
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        MinimiseApplicationWith(this);
 }
 
 // ---- Emergency starts

@@ -610,7 +610,7 @@ void TFormVisualizza::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
         return;
-    MinimiseWithProgram(this);
+    MinimiseApplicationWith(this);
 }
 
 void TFormVisualizza::reject()

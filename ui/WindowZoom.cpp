@@ -78,9 +78,9 @@ void ZoomAndPlace(QWidget* form, int storedZoom)
         form->setWindowState(form->windowState() | Qt::WindowMaximized);
 }
 
-void MinimiseWithProgram(QWidget* minimised)
+void MinimiseApplicationWith(const QWidget* window)
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != minimised && window->isVisible() && !(window->windowState() & Qt::WindowMinimized))
-            window->showMinimized();
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && !(other->windowState() & Qt::WindowMinimized))
+            other->showMinimized();
 }

@@ -29,6 +29,5 @@ std::optional<QPoint> CentredPlacement(const QRect& workArea, const QSize& size)
 // grown the same, then centred in its screen's work area, or maximised when it does not fit.
 void ZoomAndPlace(QWidget* form, int storedZoom);
 
-// What minimising a full-size window does: every other visible window of the program is minimised
-// with it.
-void MinimiseWithProgram(QWidget* minimised);
+// A full-size window that was minimised takes the application's other shown windows with it.
+void MinimiseApplicationWith(const QWidget* window);
