@@ -479,7 +479,6 @@ bool TFormMain::MayStartConnection() const
 // ---- Handlers of the firmware update and the window actions. Their work arrives with those windows.
 
 void TFormMain::ActionProgrammaExecute() {}
-void TFormMain::ActionConfExecute() {}
 void TFormMain::ActionDiagnosiExecute() {}
 void TFormMain::ActionVisualizzaExecute() {}
 void TFormMain::ActionTaraExecute() {}
