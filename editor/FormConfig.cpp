@@ -6,6 +6,7 @@
 #include "ButtonImage.h"
 #include "CaptionPanel.h"
 #include "CodePage.h"
+#include "ConfigBindings.h"
 #include "ConfigTexts.h"
 #include "ConfigVisibility.h"
 #include "DrawGrid.h"
@@ -57,6 +58,7 @@ constexpr int AdaptivityOption = 25;
 constexpr int FuelOption = 1;
 constexpr int MonofuelOption = 0;
 constexpr int StatusHeight = 32;
+constexpr int PageMargin = 24; // the page's margin and the panel's frame on each side
 
 const QColor StatusGrey(217, 217, 217);
 const QColor ButtonCaptionNormal(Qt::white);
@@ -378,7 +380,22 @@ void TFormConfig::changeEvent(QEvent* event)
 void TFormConfig::ShowActivePage()
 {
     if (auto* page = qobject_cast<TConfigPage*>(PageControl->currentWidget()))
-        page->PageShow();
+        ShowPage(page);
+}
+
+// A page comes to front: its bound entries show their variables, then its own loader runs.
+void TFormConfig::ShowPage(TConfigPage* page)
+{
+    LoadingControls = true;
+    for (const TConfigBinding& binding : ConfigBindings()) {
+        auto* entry = page->findChild<TNumericEdit*>(QLatin1String(binding.Control));
+        if (!entry || !binding.SharedCommit)
+            continue;
+        entry->SetValue(binding.DataIndex < 0 ? StreamDati->GetVariable(binding.DataCode)
+                                              : StreamDati->GetVariableIndexed(binding.DataCode, binding.DataIndex));
+    }
+    LoadingControls = false;
+    page->PageShow();
 }
 
 // ---- Pages
@@ -400,7 +417,7 @@ void TFormConfig::SelectPage(int tag)
     }
     if (TConfigPage* page = PageOfTag(tag)) {
         PageControl->setCurrentWidget(page);
-        page->PageShow();
+        ShowPage(page);
     }
     if (tag >= 0 && tag < int(std::size(buttons))) {
         TButtonImage* button = buttons[tag];
@@ -472,10 +489,17 @@ void TFormConfig::FormResize()
     TDrawGrid* emissions = TabLambda->DrawGridEmissioni;
     emissions->SetColCount(EmissionColumns);
     emissions->SetRowCount(EmissionRowsFitted);
-    emissions->Fit(static_cast<int>(TabBenzina->PanelMinimoBenzina->width() * EmissionWidthFactor));
+    emissions->Fit(static_cast<int>(FittingWidth() * EmissionWidthFactor));
     FitKMapGrid();
     for (TDrawGrid* grid : {TabCorrezioni->DrawGridTempRid, TabCorrezioni->DrawGridTempGas, TabBenzina->DrawGridSplitFuel})
         grid->Fit();
+}
+
+// The width the wide grids are fitted to: a page's full-width panel, as laid out on the page in
+// front (the pages behind it are laid out only once shown).
+int TFormConfig::FittingWidth() const
+{
+    return PageControl->width() - 2 * PageMargin;
 }
 
 void TFormConfig::FitKMapGrid()
@@ -483,62 +507,52 @@ void TFormConfig::FitKMapGrid()
     TDrawGrid* grid = TabKCoefficienti->DrawGridK;
     grid->SetRowCount(StreamDati->GetKMapRows() + 1);
     grid->SetColCount(StreamDati->GetKMapColumns() + 1);
-    grid->Fit(static_cast<int>(TabBenzina->PanelMinimoBenzina->width() * KMapWidthFactor));
+    grid->Fit(static_cast<int>(FittingWidth() * KMapWidthFactor));
 }
 
 // ---- Menu commands
 
-void TFormConfig::RunMainAction(QAction* action)
+// The menu commands run a main window's action with the timer stopped: the action may run a long
+// transfer that pumps messages. Afterwards the window takes the axes the action may have changed
+// and shows the page in front again.
+void TFormConfig::RunMainAction(QAction* action, TMenuStep step)
 {
+    TimerDati->stop();
+    if (step != TMenuStep::KeepUndo)
+        EmptyUndoSnapshots();
     if (action)
         action->trigger();
+    if (step == TMenuStep::Reset) {
+        ApplyVisibilityRules();
+        setWindowTitle((MainWindow ? MainWindow->windowTitle() : QString()) + QStringLiteral(" - ") +
+                       StreamDati->Translator->GetString(TConfigTexts::Config) + QStringLiteral(": ") +
+                       FromWindows1252(StreamDati->GetConfigName()));
+    }
+    ComputeKMapBounds();
+    ComputeEmissionBounds();
+    ComputeSplitFuelBounds();
+    if (step != TMenuStep::KeepUndo)
+        FitKMapGrid();
+    ShowActivePage();
+    raise();
+    activateWindow();
+    TimerDati->start();
 }
 
 void TFormConfig::MenuCaricaClick()
 {
-    TimerDati->stop();
-    EmptyUndoSnapshots();
-    RunMainAction(ActionApri);
-    ComputeKMapBounds();
-    ComputeEmissionBounds();
-    ComputeSplitFuelBounds();
-    FitKMapGrid();
-    ShowActivePage();
-    raise();
-    activateWindow();
-    TimerDati->start();
+    RunMainAction(ActionApri, TMenuStep::Load);
 }
 
+// Saving keeps the undo history.
 void TFormConfig::MenuSalvaClick()
 {
-    TimerDati->stop();
-    RunMainAction(ActionSalva);
-    ComputeKMapBounds();
-    ComputeEmissionBounds();
-    ComputeSplitFuelBounds();
-    ShowActivePage();
-    raise();
-    activateWindow();
-    TimerDati->start();
+    RunMainAction(ActionSalva, TMenuStep::KeepUndo);
 }
 
 void TFormConfig::ButtonResetClick()
 {
-    TimerDati->stop();
-    EmptyUndoSnapshots();
-    RunMainAction(ActionResetDaPc);
-    ApplyVisibilityRules();
-    setWindowTitle((MainWindow ? MainWindow->windowTitle() : QString()) + QStringLiteral(" - ") +
-                   StreamDati->Translator->GetString(TConfigTexts::Config) + QStringLiteral(": ") +
-                   FromWindows1252(StreamDati->GetConfigName()));
-    ComputeKMapBounds();
-    ComputeEmissionBounds();
-    ComputeSplitFuelBounds();
-    FitKMapGrid();
-    ShowActivePage();
-    raise();
-    activateWindow();
-    TimerDati->start();
+    RunMainAction(ActionResetDaPc, TMenuStep::Reset);
 }
 
 void TFormConfig::MenuEsciClick()

@@ -57,6 +57,7 @@ public:
 
     // Runs the show handler of the page in front, so that it shows the values now in memory.
     void ShowActivePage();
+    void ShowPage(TConfigPage* page);
 
     // ---- Pages and page buttons
     QStackedWidget* PageControl = nullptr;
@@ -278,11 +279,16 @@ private:
     void PollErrors();
     void DrawGridCell(TDrawGrid* grid, QPainter& painter, int col, int row, const QRect& rect);
     void DrawBall(TDrawGrid* grid, QPainter& painter);
+    void MoveBall(TDrawGrid* grid, const TCursorAxis& columns, double x, const TCursorAxis& rows, double y);
 
     // Menu steps.
     void EmptyUndoSnapshots() { UndoSnapshots.clear(); }
     void FitKMapGrid();
-    void RunMainAction(QAction* action);
+    int FittingWidth() const;
+    // Load: a new configuration, its map sized anew and the undo history gone. KeepUndo: saving.
+    // Reset: as a load, with the visibility rules and the caption of the configuration now in memory.
+    enum class TMenuStep { Load, KeepUndo, Reset };
+    void RunMainAction(QAction* action, TMenuStep step);
     void SetOptionCheck(QCheckBox* check, bool on);
     void SetKeyPreview(bool on);
 

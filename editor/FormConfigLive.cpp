@@ -11,6 +11,7 @@
 #include "LiveDisplay.h"
 #include "NumberFormat.h"
 #include "NumericEdit.h"
+#include "PageBuilder.h"
 #include "ProgramImages.h"
 #include "SensorCurves.h"
 #include "Shape.h"
@@ -90,19 +91,6 @@ void SetWindowColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-QLabel* Picture(QWidget* owner, const char* name)
-{
-    auto* picture = new QLabel(owner);
-    picture->setObjectName(QLatin1String(name));
-    picture->setPixmap(ProgramImage(QLatin1String(name)));
-    picture->setFixedSize(picture->pixmap().size());
-    QSizePolicy policy = picture->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    picture->setSizePolicy(policy);
-    picture->hide();
-    return picture;
-}
-
 QToolButton* PictureButton(QWidget* owner, const char* name)
 {
     auto* button = new QToolButton(owner);
@@ -157,8 +145,8 @@ void TFormConfig::CreateLivePanel()
 
     caption(LabelGplCng, "LabelGplCng", "GPL");
     auto* fuel = new QHBoxLayout;
-    ImagePetrolFuel = Picture(PanelRealTime, "ImagePetrolFuel");
-    ImageGasFuel = Picture(PanelRealTime, "ImageGasFuel");
+    ImagePetrolFuel = TPageBuilder::NewPicture(PanelRealTime, "ImagePetrolFuel");
+    ImageGasFuel = TPageBuilder::NewPicture(PanelRealTime, "ImageGasFuel");
     ImageSwitch = PictureButton(PanelRealTime, "ImageSwitch");
     connect(ImageSwitch, &QToolButton::clicked, this, &TFormConfig::ImageSwitchClick);
     for (QWidget* w : {static_cast<QWidget*>(ImagePetrolFuel), static_cast<QWidget*>(ImageGasFuel),
@@ -167,11 +155,11 @@ void TFormConfig::CreateLivePanel()
     grid->addLayout(fuel, 1, column);
     auto* level = new QHBoxLayout;
     level->setSpacing(1);
-    ImageRiserva = Picture(PanelRealTime, "ImageRiserva");
-    ImageUnQuarto = Picture(PanelRealTime, "ImageUnQuarto");
-    ImageDueQuarti = Picture(PanelRealTime, "ImageDueQuarti");
-    ImageTreQuarti = Picture(PanelRealTime, "ImageTreQuarti");
-    ImageQuattroQuarti = Picture(PanelRealTime, "ImageQuattroQuarti");
+    ImageRiserva = TPageBuilder::NewPicture(PanelRealTime, "ImageRiserva");
+    ImageUnQuarto = TPageBuilder::NewPicture(PanelRealTime, "ImageUnQuarto");
+    ImageDueQuarti = TPageBuilder::NewPicture(PanelRealTime, "ImageDueQuarti");
+    ImageTreQuarti = TPageBuilder::NewPicture(PanelRealTime, "ImageTreQuarti");
+    ImageQuattroQuarti = TPageBuilder::NewPicture(PanelRealTime, "ImageQuattroQuarti");
     for (QLabel* bar : {ImageRiserva, ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti})
         level->addWidget(bar);
     grid->addLayout(level, 2, column, 2, 1);
@@ -227,7 +215,7 @@ void TFormConfig::CreateLivePanel()
     ImageError = PictureButton(spot, "ImageError");
     ImageError->hide();
     connect(ImageError, &QToolButton::clicked, this, &TFormConfig::ImageErrorClick);
-    ImageNotError = Picture(spot, "ImageNotError");
+    ImageNotError = TPageBuilder::NewPicture(spot, "ImageNotError");
     grid->addWidget(spot, 1, column, 2, 1, Qt::AlignHCenter | Qt::AlignTop);
     for (int c = 0; c <= column; ++c)
         grid->setColumnStretch(c, 1);
@@ -514,6 +502,20 @@ void InvalidateBall(TDrawGrid* grid, int x, int y)
 
 } // namespace
 
+// Moves the ball to the operating point on a map grid, repainting its old and new square.
+void TFormConfig::MoveBall(TDrawGrid* grid, const TCursorAxis& columns, double x, const TCursorAxis& rows, double y)
+{
+    InvalidateBall(grid, CursorX, CursorY);
+    const TCursorPlacement at =
+        PlaceCursor(columns, x, rows, y, [grid](int col, int row) { return grid->CellRect(col + 1, row + 1); });
+    if (at.Column < 0 || at.Row < 0)
+        return;
+    CursorX = at.X;
+    CursorY = at.Y;
+    InvalidateBall(grid, CursorX, CursorY);
+}
+
+// Unchanged inputs redraw the ball only on every 51st tick.
 void TFormConfig::UpdateKMapCursor()
 {
     const double time = LivePetrolTime1;
@@ -524,15 +526,7 @@ void TFormConfig::UpdateKMapCursor()
     KMapCursorRpm = LiveRpm;
     KMapCursorTime = time;
     KMapRedrawCount = 0;
-    TDrawGrid* grid = TabKCoefficienti->DrawGridK;
-    InvalidateBall(grid, CursorX, CursorY);
-    const TCursorPlacement at = PlaceCursor(KMapRpmAxis, LiveRpm, KMapTimeAxis, time,
-                                            [grid](int col, int row) { return grid->CellRect(col + 1, row + 1); });
-    if (at.Column < 0 || at.Row < 0)
-        return;
-    CursorX = at.X;
-    CursorY = at.Y;
-    InvalidateBall(grid, CursorX, CursorY);
+    MoveBall(TabKCoefficienti->DrawGridK, KMapRpmAxis, LiveRpm, KMapTimeAxis, time);
 }
 
 void TFormConfig::UpdateEmissionCursor()
@@ -540,18 +534,10 @@ void TFormConfig::UpdateEmissionCursor()
     const double time = LivePetrolTime1;
     if (LiveRpm == EmissionCursorRpm && LiveMapPressure == EmissionCursorPressure && time == EmissionCursorTime)
         return;
-    TDrawGrid* grid = TabLambda->DrawGridEmissioni;
-    InvalidateBall(grid, CursorX, CursorY);
     EmissionCursorRpm = LiveRpm;
     EmissionCursorPressure = LiveMapPressure;
     EmissionCursorTime = time;
-    const TCursorPlacement at = PlaceCursor(EmissionRpmAxis, LiveRpm, EmissionPressureAxis, LiveMapPressure * 0.01,
-                                            [grid](int col, int row) { return grid->CellRect(col + 1, row + 1); });
-    if (at.Column < 0 || at.Row < 0)
-        return;
-    CursorX = at.X;
-    CursorY = at.Y;
-    InvalidateBall(grid, CursorX, CursorY);
+    MoveBall(TabLambda->DrawGridEmissioni, EmissionRpmAxis, LiveRpm, EmissionPressureAxis, LiveMapPressure * 0.01);
 }
 
 namespace {
@@ -647,7 +633,7 @@ void TFormConfig::DrawGridCell(TDrawGrid* grid, QPainter& painter, int col, int 
         const unsigned index = TemperatureColumns - 1 - col;
         if (row == 0) {
             header(col == (gas ? GasTempColumn : ReducerTempColumn));
-            text = col == TemperatureColumns - 1 ? StoredText(AboveText)
+            text = col == TemperatureColumns - 1 ? StreamDati->Translator->GetString(AboveText)
                    : QString::number(gas ? StreamDati->GetGasTempCorrectionPoint(index)
                                          : StreamDati->GetReducerTempCorrectionPoint(index));
         } else {

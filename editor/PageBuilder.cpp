@@ -2,6 +2,7 @@
 
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
+#include "ProgramImages.h"
 #include "Shape.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@ namespace {
 constexpr int EntryWidth = 72;
 constexpr int UnitRoom = 44; // the entry's unit label stands in it
 constexpr int LampSize = 14;
+constexpr int SpareColumn = 3;
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name)
@@ -36,6 +38,7 @@ TPageBuilder::TPageBuilder(QWidget* page) : FPage(page), PageGrid(new QGridLayou
 
 TPageBuilder::~TPageBuilder()
 {
+    FinishPanel();
     // The spare height goes below the panels.
     PageGrid->setRowStretch(*std::max_element(std::begin(ColumnRows), std::end(ColumnRows)), 1);
 }
@@ -45,14 +48,24 @@ QWidget* TPageBuilder::Current() const
     return FPanel ? static_cast<QWidget*>(FPanel) : FPage;
 }
 
+// A panel taller than its rows keeps them at its top, unless a row takes the spare height.
+void TPageBuilder::FinishPanel()
+{
+    if (PanelGrid && !PanelStretched)
+        PanelGrid->setRowStretch(PanelRows, 1);
+}
+
 QGroupBox* TPageBuilder::Panel(const char* name, int column, const QString& title, int columnSpan)
 {
+    FinishPanel();
     FPanel = Named(new QGroupBox(title, FPage), name);
     PanelGrid = new QGridLayout(FPanel);
     PanelGrid->setHorizontalSpacing(6);
     PanelGrid->setVerticalSpacing(4);
-    PanelGrid->setColumnStretch(0, 1);
+    // Captions, controls and units keep together at the left; the spare width goes after them.
+    PanelGrid->setColumnStretch(SpareColumn, 1);
     PanelRows = 0;
+    PanelStretched = false;
     int row = 0;
     for (int c = column; c < column + columnSpan; ++c)
         row = std::max(row, ColumnRows[c]);
@@ -65,9 +78,11 @@ QGroupBox* TPageBuilder::Panel(const char* name, int column, const QString& titl
 
 void TPageBuilder::AddRow(QWidget* widget, int stretch)
 {
-    PanelGrid->addWidget(widget, PanelRows, 0, 1, 3);
-    if (stretch)
+    PanelGrid->addWidget(widget, PanelRows, 0, 1, SpareColumn + 1);
+    if (stretch) {
         PanelGrid->setRowStretch(PanelRows, stretch);
+        PanelStretched = true;
+    }
     ++PanelRows;
 }
 
@@ -94,6 +109,18 @@ QLabel* TPageBuilder::NewLabel(QWidget* owner, const char* name, const QString& 
     return Named(new QLabel(text, owner), name);
 }
 
+QLabel* TPageBuilder::NewPicture(QWidget* owner, const char* name)
+{
+    QLabel* picture = NewLabel(owner, name);
+    picture->setPixmap(ProgramImage(QLatin1String(name)));
+    picture->setFixedSize(picture->pixmap().size());
+    QSizePolicy policy = picture->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    picture->setSizePolicy(policy);
+    picture->hide();
+    return picture;
+}
+
 TNumericEdit* TPageBuilder::NewEntry(QWidget* owner, const char* name)
 {
     auto* entry = Named(new TNumericEdit(owner), name);
@@ -118,6 +145,7 @@ TKeyComboBox* TPageBuilder::Combo(const char* caption, const char* name, const Q
     auto* label = Named(new QLabel(captionText, Current()), caption);
     auto* combo = Named(new TKeyComboBox(Current()), name);
     combo->setMinimumWidth(EntryWidth * 2);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     AddPair(label, combo, false);
     return combo;
 }
@@ -145,6 +173,6 @@ TShape* TPageBuilder::Lamp(const char* name, const QColor& colour)
     lamp->setFixedSize(LampSize, LampSize);
     lamp->SetBrushColor(colour);
     lamp->SetPenColor(Qt::gray);
-    PanelGrid->addWidget(lamp, PanelRows++, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    PanelGrid->addWidget(lamp, std::max(0, PanelRows - 1), SpareColumn, Qt::AlignRight | Qt::AlignVCenter);
     return lamp;
 }

@@ -33,7 +33,7 @@ public:
     QCheckBox* Check(const char* name, const QString& text = {});
     QRadioButton* Radio(const char* name, const QString& text = {});
     QPushButton* Button(const char* name, const QString& text = {});
-    // A small round lamp on a row of its own.
+    // A small lamp at the right end of the last row.
     TShape* Lamp(const char* name, const QColor& colour);
     // Any widget across the panel's row.
     template <typename Widget>
@@ -46,6 +46,8 @@ public:
     // Controls for rows of their own making: a named label, and a named entry with its unit label.
     static QLabel* NewLabel(QWidget* owner, const char* name, const QString& text = {});
     static TNumericEdit* NewEntry(QWidget* owner, const char* name);
+    // A picture of the program's own, hidden, that keeps its place while hidden.
+    static QLabel* NewPicture(QWidget* owner, const char* name);
 
     // The caption of the last entry or list.
     QLabel* Caption() const { return LastCaption; }
@@ -55,6 +57,7 @@ public:
 private:
     void AddRow(QWidget* widget, int stretch);
     void AddPair(QLabel* caption, QWidget* control, bool unitRoom);
+    void FinishPanel();
 
     QWidget* FPage;
     QGridLayout* PageGrid;
@@ -62,5 +65,6 @@ private:
     QLabel* LastCaption = nullptr;
     QGridLayout* PanelGrid = nullptr;
     int PanelRows = 0;
+    bool PanelStretched = false;
     int ColumnRows[3] = {};
 };

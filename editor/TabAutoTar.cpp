@@ -15,19 +15,15 @@
 namespace {
 
 const QColor EnrichmentRed(Qt::red);
-
-QLabel* ObdPicture(QWidget* owner, const char* name)
-{
-    auto* picture = new QLabel(owner);
-    picture->setObjectName(QLatin1String(name));
-    picture->setPixmap(ProgramImage(QLatin1String(name)));
-    picture->setFixedSize(picture->pixmap().size());
-    QSizePolicy policy = picture->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    picture->setSizePolicy(policy);
-    picture->hide();
-    return picture;
-}
+const QStringList ObdConnections = {QStringLiteral("Auto"),
+                                    QStringLiteral("1: ISO9141-2"),
+                                    QStringLiteral("2: KWP-2000 Fast Init"),
+                                    QStringLiteral("3: KWP-2000 Slow Init"),
+                                    QStringLiteral("6: CAN Standard 250 kbps"),
+                                    QStringLiteral("7: CAN Extended 250 kbps"),
+                                    QStringLiteral("8: CAN Standard 500 kbps"),
+                                    QStringLiteral("9: CAN Extended 500 kbps"),
+                                    QStringLiteral("None")};
 
 } // namespace
 
@@ -38,15 +34,15 @@ TTabAutoTar::TTabAutoTar(QWidget* owner) : TConfigPage(owner, "TabAutoTar", QStr
     auto* state = new QWidget(PanelObd);
     auto* pictures = new QHBoxLayout(state);
     pictures->setContentsMargins(0, 0, 0, 0);
-    ImageObdOk = ObdPicture(state, "ImageObdOk");
-    ImageObdKo = ObdPicture(state, "ImageObdKo");
-    ImageObdInfo = ObdPicture(state, "ImageObdInfo");
-    ImageObdError = ObdPicture(state, "ImageObdError");
+    ImageObdOk = TPageBuilder::NewPicture(state, "ImageObdOk");
+    ImageObdKo = TPageBuilder::NewPicture(state, "ImageObdKo");
+    ImageObdInfo = TPageBuilder::NewPicture(state, "ImageObdInfo");
+    ImageObdError = TPageBuilder::NewPicture(state, "ImageObdError");
     for (QLabel* picture : {ImageObdOk, ImageObdKo, ImageObdInfo, ImageObdError})
         pictures->addWidget(picture);
     pictures->addStretch();
     b.Row(state);
-    b.Combo("LabelTipoObd", "ComboTipoObd");
+    b.Combo("LabelTipoObd", "ComboTipoObd")->addItems(ObdConnections);
     CheckAdattativita = b.Check("CheckAdattativita");
     b.Label("LabelTipoCorrettori");
     b.Radio("RadioAdattaDiritti")->setChecked(true);

@@ -24,14 +24,15 @@ TTabBenzina::TTabBenzina(QWidget* owner) : TConfigPage(owner, "TabBenzina", QStr
     TPageBuilder b(this);
     PanelMinimoBenzina = b.Panel("PanelMinimoBenzina", 0, {}, 2);
     b.Label("LabelMinimoBenzina");
+    ShapeBenzinaMin = b.Lamp("ShapeBenzinaMin", Qt::white);
     b.Radio("RadioGas");
     b.Radio("RadioRientro");
     b.Radio("RadioBenzina");
     b.Entry("LabelGiriMinimoPerBenzina", "EditGiriMinimoPerBenzina");
-    ShapeBenzinaMin = b.Lamp("ShapeBenzinaMin", Qt::white);
 
     PanelAltiGiriBenzina = b.Panel("PanelAltiGiriBenzina", 0);
     b.Label("LabelAltiGiriBenzina");
+    ShapeBenzinaAlti = b.Lamp("ShapeBenzinaAlti", Qt::white);
     b.Radio("RadioGasAltiGiri");
     b.Radio("RadioContributoAltiGiri");
     b.Radio("RadioBenzinaAltiGiri");
@@ -51,7 +52,6 @@ TTabBenzina::TTabBenzina(QWidget* owner) : TConfigPage(owner, "TabBenzina", QStr
     b.Row(range);
     b.Entry("LabelTempiBenzina", "EditTempoBenzina3");
     b.Entry("LabelTempoBenzina1", "EditTempoBenzina1");
-    ShapeBenzinaAlti = b.Lamp("ShapeBenzinaAlti", Qt::white);
 
     PanelSplitFuel = b.Panel("PanelSplitFuel", 1);
     b.Check("CheckSplitFuel");

@@ -48,7 +48,7 @@ TTabKCoefficienti::TTabKCoefficienti(QWidget* owner)
         TPageBuilder::NewLabel(b.Current(), name)->hide();
 
     b.Panel("PanelBanche", 0);
-    b.Combo("LabelNumeroSonde", "ComboNumeroSonde");
+    b.Combo("LabelNumeroSonde", "ComboNumeroSonde")->addItems({QStringLiteral("1"), QStringLiteral("2")});
     EditCorrBancata2 = b.Entry("LabelCorrBancata2", "EditCorrBancata2");
     LabelCorrBancata2 = b.Caption();
     LabelCorrBancata2->hide();

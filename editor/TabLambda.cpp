@@ -63,11 +63,13 @@ TTabLambda::TTabLambda(QWidget* owner) : TConfigPage(owner, "TabLambda", QString
     grid->addWidget(EditLivEmulBasso, 2, 1);
     grid->addWidget(EditLivEmulStabilizzato, 1, 3);
     grid->addWidget(EditLivEmulCutoff, 2, 3);
+    grid->addWidget(TPageBuilder::NewLabel(levels, "LabelRitardoGiriEmulazione"), 3, 0);
+    EditRitardoGiriEmulazione = TPageBuilder::NewEntry(levels, "EditRitardoGiriEmulazione");
+    grid->addWidget(EditRitardoGiriEmulazione, 3, 1);
     grid->setColumnMinimumWidth(2, 40);
     grid->setColumnMinimumWidth(4, 40);
-    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(5, 1);
     b.Row(levels);
-    EditRitardoGiriEmulazione = b.Entry("LabelRitardoGiriEmulazione", "EditRitardoGiriEmulazione");
     DrawGridEmissioni = b.Row(new TDrawGrid(PanelEmissioni), 1);
     DrawGridEmissioni->setObjectName(QStringLiteral("DrawGridEmissioni"));
     DrawGridEmissioni->SetColCount(EmissionColumns);

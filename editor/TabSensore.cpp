@@ -35,8 +35,10 @@ TTabSensore::TTabSensore(QWidget* owner) : TConfigPage(owner, "TabSensore", QStr
 
     b.Panel("PanelSensori", 1);
     b.Combo("LabelSensorePressione", "ComboSensorePressione");
-    b.Combo("LabelTipoTempGas", "ComboTempRiduttore");
-    b.Combo("LabelTipoTempMot", "ComboTempMotore");
+    b.Combo("LabelTipoTempGas", "ComboTempRiduttore")
+        ->addItems({QStringLiteral("2k"), QStringLiteral("4k7"), QStringLiteral("10k")});
+    b.Combo("LabelTipoTempMot", "ComboTempMotore")
+        ->addItems({QStringLiteral("2k2"), QStringLiteral("4k7"), QStringLiteral("10k")});
 
     // Never shown.
     QGroupBox* heating = b.Panel("PanelRiscaldamentoIniettori", 1);
