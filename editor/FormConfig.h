@@ -7,6 +7,7 @@
 
 #include "CursorAxis.h"
 #include "EcuSession.h"
+#include "LiveValues.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -149,21 +150,7 @@ public:
     bool LambdaDefaultsPending = false;
 
     // ---- Live values of the last decoded frame
-    unsigned LiveRpm = 0;
-    double LiveLambda1 = 0;
-    double LiveLambda2 = 0;
-    double LiveGasTime1 = 0;
-    double LivePetrolTime1 = 0;
-    double LiveGasTime2 = 0;
-    double LivePetrolTime2 = 0;
-    uint8_t LiveStatus = 0;
-    uint8_t LiveStatus2 = 0;
-    uint8_t LiveLevel = 0;
-    int LiveGasPressure = 0; // hundredths of a bar
-    int LiveMapPressure = 0; // hundredths of a bar
-    uint8_t LiveGasTemp = 0;
-    uint8_t LiveReducerTemp = 0;
-    int LiveGasCorrection = 0;
+    TLiveValues Live; // bank 2 keeps its values through a frame without it
     // Counts the ticks 0..100: blinking and OBD reads off their pages every 6th, errors every 20th.
     unsigned TickCount = 0;
     // The petrol ECU's OBD status block of the last read.

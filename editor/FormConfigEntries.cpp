@@ -102,7 +102,7 @@ void TFormConfig::ImageSwitchClick()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ImageSwitch->setEnabled(false);
-    Session.SwitchFuel(LiveStatus & TLiveFrame::sfOnGas);
+    Session.SwitchFuel(Live.StateFlags & TLiveFrame::sfOnGas);
     ImageSwitch->setEnabled(true);
     QApplication::restoreOverrideCursor();
 }

@@ -9,6 +9,7 @@
 #include "DrawGrid.h"
 #include "FormColors.h"
 #include "LiveDisplay.h"
+#include "LiveIndicators.h"
 #include "NumberFormat.h"
 #include "NumericEdit.h"
 #include "PageBuilder.h"
@@ -41,7 +42,6 @@ constexpr unsigned ErrorPollTicks = 20;
 constexpr uint32_t PollPauseMs = 2;
 constexpr int ErrorWords = 5;
 constexpr int ErrorWordsKind = 1;
-constexpr int LambdaReferenceVariable = 5;
 constexpr int EmulationHighVariable = 71;
 constexpr int EmulationLowVariable = 72;
 constexpr int PetrolFunctionRpmVariable = 161;
@@ -82,13 +82,6 @@ const QColor ShapeIdle(Qt::white);
 double TrimPercent(uint8_t raw)
 {
     return (raw - 128) * 0.78125;
-}
-
-void SetWindowColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
 }
 
 QToolButton* PictureButton(QWidget* owner, const char* name)
@@ -181,7 +174,7 @@ void TFormConfig::CreateLivePanel()
     value(LabLambda2, "LabLambda2", "V", 1);
     for (QLabel* probe : {LabelLambda, LabelLambda2}) {
         probe->setAutoFillBackground(true);
-        SetWindowColour(probe, Qt::white);
+        TLiveIndicators::SetWindowColour(probe, Qt::white);
     }
     ++column;
     caption(LabelInj, "LabelInj", "Tinj GAS");
@@ -239,7 +232,7 @@ void TFormConfig::TimerDatiTimer()
     DecodeLiveFrame();
     ShowLiveValues();
     ShowLambdaLabels();
-    LabCutoff->setVisible(LiveStatus & TLiveFrame::sfCutOff);
+    LabCutoff->setVisible(Live.StateFlags & TLiveFrame::sfCutOff);
     ShowFuelAndLevel();
     ServeLambdaDefaults();
     UpdateFrontPage();
@@ -255,105 +248,28 @@ void TFormConfig::TimerDatiTimer()
 
 void TFormConfig::DecodeLiveFrame()
 {
-    const TLiveFrame frame = StreamDati->GetLiveFrame();
-    LiveRpm = frame.Rpm;
-    LiveLambda1 = TLiveFrame::Volts(frame.Lambda1);
-    LiveGasTime1 = StreamDati->TimeFromRaw(frame.GasTime1);
-    LivePetrolTime1 = StreamDati->TimeFromRaw(frame.PetrolTime1);
-    LiveStatus2 = frame.FunctionFlags;
-    LiveStatus = frame.StateFlags;
-    LiveReducerTemp = frame.ReducerTemp;
-    LiveLevel = frame.Level;
-    LiveGasPressure = frame.GasPressure / 10;
-    LiveGasTemp = frame.GasTemp;
-    LiveMapPressure = frame.ManifoldPressure / 10;
-    LiveGasCorrection = frame.GasCorrection;
-    if (!frame.SecondBank)
-        return;
-    LiveLambda2 = TLiveFrame::Volts(frame.Lambda2);
-    LiveGasTime2 = StreamDati->TimeFromRaw(frame.GasTime2);
-    LivePetrolTime2 = StreamDati->TimeFromRaw(frame.PetrolTime2);
+    Live.Decode(StreamDati->GetLiveFrame(), *StreamDati);
 }
 
 void TFormConfig::ShowLiveValues()
 {
-    LabGiri->setText(QString::number(LiveRpm));
-    LabApMot->setText(TLiveDisplay::TimeText(LiveGasTime1));
-    LabApMotBenz->setText(TLiveDisplay::TimeText(LivePetrolTime1));
-    const bool twoBanks = StreamDati->HasSecondBank();
-    LabApMot2->setText(TLiveDisplay::BankTwoTimeText(twoBanks ? LiveGasTime2 : 0));
-    LabApMot2Benz->setText(TLiveDisplay::BankTwoTimeText(twoBanks ? LivePetrolTime2 : 0));
-    LabApMot2->setEnabled(twoBanks);
-    LabApMot2Benz->setEnabled(twoBanks);
-
-    const auto probeShown = [](int probe) {
-        return StreamDati->LambdaProbesSupported ? StreamDati->IsLambdaProbeConnected(probe)
-                                                 : StreamDati->EcuType != EcuTypeWithoutLambda;
-    };
-    LabLambda->setText(probeShown(1) ? TLiveDisplay::VoltsText(LiveLambda1) : TextNotAvailable);
-    LabLambda2->setText(probeShown(2) ? TLiveDisplay::VoltsText(LiveLambda2) : TextNotAvailable);
-    TabSensore->LabLivello->setText(QString::number(LiveLevel));
-    LabPressione->setText(TLiveDisplay::PressureText(LiveGasPressure, TextNotAvailable));
-    LabPressioneColl->setText(TLiveDisplay::PressureText(LiveMapPressure, TextNotAvailable));
-    LabCorrGas->setText(QString::number(LiveGasCorrection));
-    LabTempGas->setText(TLiveDisplay::TemperatureText(LiveGasTemp, GasTempFromRaw, TextNotAvailable));
-    LabTempRid->setText(TLiveDisplay::TemperatureText(LiveReducerTemp, ReducerTempFromRaw, TextNotAvailable));
+    TLiveIndicators::ShowValues({LabGiri, LabApMot, LabApMotBenz, LabApMot2, LabApMot2Benz, LabLambda, LabLambda2,
+                                 LabPressione, LabPressioneColl, LabCorrGas, LabTempGas, LabTempRid},
+                                Live, *StreamDati, TextNotAvailable);
+    TabSensore->LabLivello->setText(QString::number(Live.Level));
 }
 
-// Each probe's caption: green on the lean side of the reference, red on the rich side (a rear
-// probe: lean below 0.55 V), greyed while the ECU does not use the probe, white when the probe is
-// not fitted.
 void TFormConfig::ShowLambdaLabels()
 {
-    const double reference = StreamDati->GetVariable(LambdaReferenceVariable);
-    const bool inverted = StreamDati->IsLambdaInverted();
-    const bool positions = StreamDati->LambdaProbesSupported;
-    const struct
-    {
-        int Probe;
-        QLabel* Caption;
-        double Volts;
-        uint8_t Valid;
-    } probes[] = {{1, LabelLambda, LiveLambda1, TLiveFrame::sfLambda1InUse},
-                  {2, LabelLambda2, LiveLambda2, TLiveFrame::sfLambda2InUse}};
-    for (const auto& p : probes) {
-        if (positions && !StreamDati->IsLambdaProbeConnected(p.Probe)) {
-            SetWindowColour(p.Caption, Qt::white);
-            p.Caption->setEnabled(true);
-            continue;
-        }
-        const bool rear = positions && StreamDati->GetLambdaProbePosition(p.Probe) == TLiveDisplay::RearProbePosition;
-        SetWindowColour(p.Caption, TLiveDisplay::LambdaColour(TLiveDisplay::LambdaLean(p.Volts, reference, inverted, rear)));
-        p.Caption->setEnabled(LiveStatus & p.Valid);
-    }
+    TLiveIndicators::ShowProbeCaption(LabelLambda, Live.ProbeCaption(*StreamDati, 1));
+    TLiveIndicators::ShowProbeCaption(LabelLambda2, Live.ProbeCaption(*StreamDati, 2));
 }
 
 void TFormConfig::ShowFuelAndLevel()
 {
-    const TLiveDisplay::TFuelSymbols fuel = TLiveDisplay::FuelSymbols(LiveStatus, TickCount);
-    ImagePetrolFuel->setVisible(fuel.Petrol);
-    switch (fuel.Gas) {
-    case TLiveDisplay::TGasSymbol::Hidden:
-        ImageGasFuel->hide();
-        break;
-    case TLiveDisplay::TGasSymbol::Shown:
-        ImageGasFuel->show();
-        break;
-    case TLiveDisplay::TGasSymbol::Toggled:
-        ImageGasFuel->setVisible(ImageGasFuel->isHidden());
-        break;
-    case TLiveDisplay::TGasSymbol::Unchanged:
-        break;
-    }
-    std::array<unsigned, TLiveDisplay::LevelQuarters> thresholds{};
-    for (int i = 0; i < TLiveDisplay::LevelQuarters; ++i)
-        thresholds[static_cast<size_t>(i)] = StreamDati->GetLevelThreshold(i);
-    const TLiveDisplay::TLevelLamps lamps =
-        TLiveDisplay::LevelLamps(LiveStatus, LiveLevel, thresholds, StreamDati->IsLevelSensorInverted());
-    QLabel* const quarters[] = {ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti};
-    for (int i = 0; i < TLiveDisplay::LevelQuarters; ++i)
-        quarters[i]->setVisible(lamps.Quarters[static_cast<size_t>(i)]);
-    ImageRiserva->setVisible(lamps.Reserve);
+    TLiveIndicators::ShowFuel(ImagePetrolFuel, ImageGasFuel, TLiveDisplay::FuelSymbols(Live.StateFlags, TickCount));
+    TLiveIndicators::ShowLevel({ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti}, ImageRiserva,
+                               Live.LevelLamps(*StreamDati));
 }
 
 // A lambda-type change completes on the first tick after the ECU restarted.
@@ -380,14 +296,14 @@ void TFormConfig::UpdateFrontPage()
     } else if (front == TabLambda) {
         UpdateEmissionCursor();
     } else if (front == TabAutoTar) {
-        TabAutoTar->ShapeArricchimentoOn->setVisible(LiveStatus2 & TLiveFrame::ffEnrichment);
+        TabAutoTar->ShapeArricchimentoOn->setVisible(Live.FunctionFlags & TLiveFrame::ffEnrichment);
     } else if (front == TabBenzina) {
         QColor idle = ShapeIdle;
         QColor high = ShapeIdle;
-        if (LiveStatus2 & TLiveFrame::ffPetrolFunction) {
+        if (Live.FunctionFlags & TLiveFrame::ffPetrolFunction) {
             const double highRpm = StreamDati->GetVariableIndexed(PetrolFunctionRpmVariable, PetrolFunctionHighRpmIndex);
-            (LiveRpm < highRpm - PetrolIdleMarginRpm ? idle : high) = PetrolActive;
-        } else if (LiveStatus2 & TLiveFrame::ffPetrolHighRpm) {
+            (Live.Rpm < highRpm - PetrolIdleMarginRpm ? idle : high) = PetrolActive;
+        } else if (Live.FunctionFlags & TLiveFrame::ffPetrolHighRpm) {
             high = PetrolContribution;
         }
         TabBenzina->ShapeBenzinaMin->SetBrushColor(idle);
@@ -518,26 +434,26 @@ void TFormConfig::MoveBall(TDrawGrid* grid, const TCursorAxis& columns, double x
 // Unchanged inputs redraw the ball only on every 51st tick.
 void TFormConfig::UpdateKMapCursor()
 {
-    const double time = LivePetrolTime1;
-    if (LiveRpm == KMapCursorRpm && time == KMapCursorTime) {
+    const double time = Live.PetrolTime1;
+    if (Live.Rpm == KMapCursorRpm && time == KMapCursorTime) {
         if (KMapRedrawCount++ < KMapRedrawTicks)
             return;
     }
-    KMapCursorRpm = LiveRpm;
+    KMapCursorRpm = Live.Rpm;
     KMapCursorTime = time;
     KMapRedrawCount = 0;
-    MoveBall(TabKCoefficienti->DrawGridK, KMapRpmAxis, LiveRpm, KMapTimeAxis, time);
+    MoveBall(TabKCoefficienti->DrawGridK, KMapRpmAxis, Live.Rpm, KMapTimeAxis, time);
 }
 
 void TFormConfig::UpdateEmissionCursor()
 {
-    const double time = LivePetrolTime1;
-    if (LiveRpm == EmissionCursorRpm && LiveMapPressure == EmissionCursorPressure && time == EmissionCursorTime)
+    const double time = Live.PetrolTime1;
+    if (Live.Rpm == EmissionCursorRpm && Live.ManifoldPressure == EmissionCursorPressure && time == EmissionCursorTime)
         return;
-    EmissionCursorRpm = LiveRpm;
-    EmissionCursorPressure = LiveMapPressure;
+    EmissionCursorRpm = Live.Rpm;
+    EmissionCursorPressure = Live.ManifoldPressure;
     EmissionCursorTime = time;
-    MoveBall(TabLambda->DrawGridEmissioni, EmissionRpmAxis, LiveRpm, EmissionPressureAxis, LiveMapPressure * 0.01);
+    MoveBall(TabLambda->DrawGridEmissioni, EmissionRpmAxis, Live.Rpm, EmissionPressureAxis, Live.ManifoldPressure * 0.01);
 }
 
 namespace {
@@ -564,24 +480,24 @@ void MoveTemperatureColumn(TDrawGrid* grid, uint8_t raw, uint8_t& lastRaw, int& 
 
 void TFormConfig::UpdateGasTempColumn()
 {
-    MoveTemperatureColumn(TabCorrezioni->DrawGridTempGas, LiveGasTemp, GasTempColumnRaw, GasTempColumn, GasTempFromRaw,
+    MoveTemperatureColumn(TabCorrezioni->DrawGridTempGas, Live.GasTemp, GasTempColumnRaw, GasTempColumn, GasTempFromRaw,
                           &TStreamDati::GetGasTempCorrectionPoint);
 }
 
 void TFormConfig::UpdateReducerTempColumn()
 {
-    MoveTemperatureColumn(TabCorrezioni->DrawGridTempRid, LiveReducerTemp, ReducerTempColumnRaw, ReducerTempColumn,
+    MoveTemperatureColumn(TabCorrezioni->DrawGridTempRid, Live.ReducerTemp, ReducerTempColumnRaw, ReducerTempColumn,
                           ReducerTempFromRaw, &TStreamDati::GetReducerTempCorrectionPoint);
 }
 
 void TFormConfig::UpdateSplitFuelColumn()
 {
-    if (LiveGasPressure == SplitFuelGasPressure && LiveMapPressure == SplitFuelMapPressure)
+    if (Live.GasPressure == SplitFuelGasPressure && Live.ManifoldPressure == SplitFuelMapPressure)
         return;
-    SplitFuelGasPressure = LiveGasPressure;
-    SplitFuelMapPressure = LiveMapPressure;
+    SplitFuelGasPressure = Live.GasPressure;
+    SplitFuelMapPressure = Live.ManifoldPressure;
     const int old = SplitFuelColumn;
-    SplitFuelColumn = TCursorAxis::CountAtOrBelow(SplitFuelBounds, (LiveGasPressure + LiveMapPressure) * 0.01);
+    SplitFuelColumn = TCursorAxis::CountAtOrBelow(SplitFuelBounds, (Live.GasPressure + Live.ManifoldPressure) * 0.01);
     if (SplitFuelColumn == old)
         return;
     TDrawGrid* grid = TabBenzina->DrawGridSplitFuel;
@@ -661,6 +577,6 @@ void TFormConfig::DrawBall(TDrawGrid* grid, QPainter& painter)
     if (!front)
         return;
     const QPixmap ball =
-        ProgramImage((LiveStatus & TLiveFrame::sfOnGas) ? QStringLiteral("ImageGreenBall") : QStringLiteral("ImageRedBall"));
+        ProgramImage((Live.StateFlags & TLiveFrame::sfOnGas) ? QStringLiteral("ImageGreenBall") : QStringLiteral("ImageRedBall"));
     painter.drawPixmap(CursorX - ball.width() / 2, CursorY - ball.height() / 2, ball);
 }
