@@ -5,6 +5,7 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "FormDiagnosi.h"
 #include "FormService.h"
 #include "ImageButton.h"
 #include "LiveDisplay.h"
@@ -348,9 +349,17 @@ void TFormMain::ImageSwitchClick()
     QApplication::restoreOverrideCursor();
 }
 
-// Opens the diagnosis window, which the program does not have yet.
+// Opens the diagnosis window modally; afterwards the main window polls the live frame again.
 void TFormMain::ImageErrorClick()
 {
+    TimerDati->stop();
+    {
+        TModalScope modal(ModalDepth);
+        TFormDiagnosi::ShowModal(this, windowTitle() + QStringLiteral(" - ") + ConfigCaption());
+    }
+    StreamDati->TimerIO->stop();
+    StreamDati->SetLiveRequest(LiveFrameRequest);
+    TimerDati->start();
 }
 
 // Opens the service dialog, dressed with the resource library's pictures; the indicators then

@@ -405,6 +405,9 @@ public:
     void SetOptionFlag(unsigned n, bool on);
     bool GetOptionFlag2(unsigned n) const;
     void SetOptionFlag2(unsigned n, bool on);
+    // Reads Flag1/Flag2 (or, with secondSet, Flag3/Flag4) back from the ECU into the cache, so
+    // that the options show what the ECU has; false, with the cache kept, when the read failed.
+    bool ReadOptionWordsFromEcu(bool secondSet);
     int GetBankCount() const;
     void SetBankCount(int banks);
     bool HasSecondBank() const;
@@ -549,6 +552,9 @@ public:
 
     // ---- Accessors: diagnosis, service record, texts and ECU features
     int GetDiagnosisWord(unsigned i, int kind);
+    // Reads the five error words from the ECU into ErrorWords; false, with them kept, when the
+    // read failed.
+    bool ReadErrorWords();
     void SetDiagnosisWord(unsigned i, int kind, int value);
     int GetDiagnosisAction(unsigned row, unsigned col) const;
     void SetDiagnosisAction(unsigned row, unsigned col, int value);

@@ -223,6 +223,12 @@ bool TEcuSimulator::SessionOpen() const
     return Model.SessionOpen;
 }
 
+uint8_t TEcuSimulator::TestOutputs() const
+{
+    std::lock_guard lock(Mutex);
+    return Model.TestOutputs;
+}
+
 void TEcuSimulator::EnterBootLoader()
 {
     std::lock_guard lock(Mutex);
