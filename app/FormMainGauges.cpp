@@ -277,15 +277,21 @@ void TFormMain::TimerDatiTimer()
         return;
     TimerDati->stop();
     StreamDati->TimerIOTimer();
+    ShowLiveFrame();
+    if (DataTickCount % SlowCycleTicks == 0)
+        RunSlowCycle();
+    DataTickCount = DataTickCount < LastTick ? DataTickCount + 1 : 0;
+    TimerDati->start();
+}
+
+// The gauges, probes, cut-off, fuel and level of the frame the data module holds.
+void TFormMain::ShowLiveFrame()
+{
     DecodeLiveFrame();
     ShowLiveValues();
     ShowLambdaProbes();
     LabCutoff->setVisible(Live.StateFlags & TLiveFrame::sfCutOff);
     ShowFuelAndLevel();
-    if (DataTickCount % SlowCycleTicks == 0)
-        RunSlowCycle();
-    DataTickCount = DataTickCount < LastTick ? DataTickCount + 1 : 0;
-    TimerDati->start();
 }
 
 void TFormMain::DecodeLiveFrame()
