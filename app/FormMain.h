@@ -260,6 +260,7 @@ public:
 private:
     void OpenLiveView(int mode);
     void CreateLiveGauges();
+    void ShowLiveFrame();
     void DecodeLiveFrame();
     void ShowLiveValues();
     void ShowLambdaProbes();

@@ -172,10 +172,14 @@ public:
     QString MessErrConn;
     QString MessRetray;
     QString MessContinue;
+    QString MessEcuPartlyWritten; // shown before the error of a write that failed half-way
 
     std::unique_ptr<TIniFile> LanguageIni;
 
     uint8_t TransferBusy = 0;
+    // The running transfer moves data with a connected ECU: its writes fail also when the failure
+    // ended the session, and a retry needs the session back.
+    bool TransferOnLine = false;
     uint8_t SecondFamily = 0;
     uint8_t WriteThrough = 0;
     int32_t TransferGrandTotal = 0;
@@ -692,6 +696,7 @@ private:
     bool RestoreLiveLink(ComSerGas& protocol);
     void CheckEcuOnLink(ComSerGas& protocol);
     void ReportLinkLost(unsigned icon);
+    void ClearLiveBuffer();
 
     // ---- Transfer steps
     void TransferOnce(int mode, const char* fileName, int resourceNumber, int groups, bool progress);
@@ -703,6 +708,9 @@ private:
     void WriteVersionKeys();
     QString TransferFailText() const;
     bool InjectorRefused = false;
+    // Writes between the begin-write command and an acknowledged apply command: a failure then
+    // leaves the ECU partly written.
+    bool EcuWriteOpen = false;
 };
 
 // The application's data module, created at start-up before the main window.

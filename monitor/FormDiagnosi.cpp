@@ -5,6 +5,7 @@
 #include "ButtonImage.h"
 #include "DiagnosisPictures.h"
 #include "FormColors.h"
+#include "ImageButton.h"
 #include "MessageBox.h"
 #include "NumericEdit.h"
 #include "PanelImage.h"
@@ -76,14 +77,9 @@ QLabel* NewPicture(QWidget* parent, const QString& name, const QPixmap& picture,
 QToolButton* NewClickablePicture(QWidget* parent, const QString& name, const QPixmap& picture, const QRect& place,
                                  int tag)
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
+    QToolButton* button = NewImageButton(parent, name, picture);
     button->setGeometry(place);
-    button->setAutoRaise(true);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    button->setIcon(picture);
     button->setIconSize(place.size());
-    button->setCursor(Qt::PointingHandCursor);
     button->setProperty("Tag", tag);
     return button;
 }

@@ -271,6 +271,12 @@ void TEcuSimulator::GarbleEcho(int frames)
     Faults.GarbleEcho(frames);
 }
 
+void TEcuSimulator::DelayFaults(int frames)
+{
+    std::lock_guard lock(Mutex);
+    Faults.DelayFaults(frames);
+}
+
 void TEcuSimulator::OverlongArrayReply(size_t extraBytes)
 {
     std::lock_guard lock(Mutex);

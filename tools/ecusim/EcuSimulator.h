@@ -58,6 +58,7 @@ public:
     void InjectReject(uint8_t detail, int frames);
     void InjectBadChecksum(int frames);
     void GarbleEcho(int frames);
+    void DelayFaults(int frames);
     void OverlongArrayReply(size_t extraBytes);
     void DropLineAfter(int frames);
     void RestoreLine();
