@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "LiveFrame.h"
+#include "MailSender.h"
 #include "MessageBox.h"
 #include "StreamDati.h"
 
@@ -160,6 +161,15 @@ void TFormVisualizza::MenuGraficoClick()
 {
 }
 
+// The last saved recording is proposed when the open dialog has no name yet.
 void TFormVisualizza::MenuSendClick()
 {
+    if (OpenDialogDrt.FileName.isEmpty() && !SaveDialogDrt.FileName.isEmpty() && QFileInfo::exists(SaveDialogDrt.FileName))
+        OpenDialogDrt.FileName = SaveDialogDrt.FileName;
+    if (!OpenDialogDrt.Execute())
+        return;
+    const int result = MailSender::Send(QFileInfo(OpenDialogDrt.FileName).fileName(), OpenDialogDrt.FileName);
+    if (result == 0 || result == 1)
+        return;
+    ShowMessageBox(this, MailSender::ResultText(result), windowTitle(), MB_OK | MB_ICONSTOP);
 }

@@ -127,3 +127,78 @@ TEST_F(LiveViewRecording, AFolderThatTakesNoFileIsReportedAndNoRecordingStarts)
     EXPECT_TRUE(Form->MenuCominciaDrt->isEnabled());
     EXPECT_FALSE(Form->MenuTerminaDrt->isEnabled());
 }
+
+namespace {
+
+// A stand-in mail client first on PATH: it records its arguments, one per line, and ends with the
+// exit code written beside it.
+class LiveViewMail : public LiveViewRecording
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewRecording::SetUp();
+        OldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(Bin.path()) + ":" + OldPath);
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", OldPath);
+        LiveViewRecording::TearDown();
+    }
+    void InstallMailClient(int exitCode)
+    {
+        const QString script = Bin.path() + "/xdg-email";
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\nexit " +
+                   QByteArray::number(exitCode) + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QByteArray Arguments() const { return Read(Bin.path() + "/args"); }
+
+    QTemporaryDir Bin;
+    QByteArray OldPath;
+};
+
+} // namespace
+
+TEST_F(LiveViewMail, TheFileReachesTheMailClientWholeAndItsFailuresAreShown)
+{
+    struct Case { const char* Name; int ExitCode; bool Installed; const char* Shown; };
+    const Case cases[] = {
+        {"run 1, \"quoted\", 'single'.txt", 0, true, nullptr},
+        {"a;b $(x) `y`.txt", 0, true, nullptr},
+        {"missing.txt", 2, true, "The specified attachment was not found. No message was sent."},
+        {"unreadable.txt", 5, true, "The specified attachment could not be opened. No message was sent."},
+        {"failed.txt", 4, true, "One or more unspecified errors occurred. No message was sent."},
+        {"no tool.txt", 3, true, "No mail client was found. No message was sent."},
+        {"no client.txt", 0, false, "No mail client was found. No message was sent."},
+    };
+    OpenIn(Data.path());
+    for (const Case& c : cases) {
+        QFile::remove(Bin.path() + "/xdg-email");
+        QFile::remove(Bin.path() + "/args");
+        if (c.Installed)
+            InstallMailClient(c.ExitCode);
+        // Without the stand-in nothing on PATH may answer, not even a real mail client.
+        qputenv("PATH", c.Installed ? QFile::encodeName(Bin.path()) + ":" + OldPath : QFile::encodeName(Bin.path()));
+        const QString path = Data.path() + "/" + QString::fromUtf8(c.Name);
+        QFile(path).open(QIODevice::WriteOnly);
+        Names = {path};
+        const size_t boxes = Boxes.Shown().size();
+        Boxes.Answer(IDOK);
+        Form->MenuInviaEmail->trigger();
+        Boxes.ClearAnswers();
+        if (c.Installed) {
+            EXPECT_EQ(Arguments(), "--subject\n" + QByteArray(c.Name) + "\n--attach\n" + QFile::encodeName(path) + "\n") << c.Name;
+        }
+        if (!c.Shown) {
+            EXPECT_EQ(Boxes.Shown().size(), boxes) << c.Name;
+            continue;
+        }
+        ASSERT_EQ(Boxes.Shown().size(), boxes + 1) << c.Name;
+        EXPECT_EQ(Boxes.Shown().back().Text, QString::fromLatin1(c.Shown)) << c.Name;
+    }
+}
