@@ -232,6 +232,7 @@ private:
     void TranslateRecordingMenu();
     void WriteRecordingRow();
     void ShowRecordingState(bool recording);
+    bool ChooseRecording();
     void ApplyZoomAndPlace();
     void TranslateForm();
     void SetUpFromEcu();

@@ -3,6 +3,7 @@
 #include "FormVisualizza.h"
 
 #include "Clock.h"
+#include "FormGraficoDrt.h"
 #include "LiveFrame.h"
 #include "MailSender.h"
 #include "MessageBox.h"
@@ -157,16 +158,26 @@ void TFormVisualizza::MenuTerminaDrtClick()
     }
 }
 
-void TFormVisualizza::MenuGraficoClick()
-{
-}
-
-// The last saved recording is proposed when the open dialog has no name yet.
-void TFormVisualizza::MenuSendClick()
+// The open dialog, with the last saved recording proposed when it has no name yet.
+bool TFormVisualizza::ChooseRecording()
 {
     if (OpenDialogDrt.FileName.isEmpty() && !SaveDialogDrt.FileName.isEmpty() && QFileInfo::exists(SaveDialogDrt.FileName))
         OpenDialogDrt.FileName = SaveDialogDrt.FileName;
-    if (!OpenDialogDrt.Execute())
+    return OpenDialogDrt.Execute();
+}
+
+// Charts a recording; the last saved one is proposed when the open dialog has no name yet.
+void TFormVisualizza::MenuGraficoClick()
+{
+    QDir().mkpath(SaveDialogDrt.InitialDir);
+    if (!ChooseRecording())
+        return;
+    TFormGraficoDrt::ShowModal(this, OpenDialogDrt.FileName);
+}
+
+void TFormVisualizza::MenuSendClick()
+{
+    if (!ChooseRecording())
         return;
     const int result = MailSender::Send(QFileInfo(OpenDialogDrt.FileName).fileName(), OpenDialogDrt.FileName);
     if (result == 0 || result == 1)
