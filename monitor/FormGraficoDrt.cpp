@@ -23,6 +23,9 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 struct TTrace
@@ -169,23 +172,65 @@ bool TFormGraficoDrt::Load(const QString& fileName)
     double minimum = 0, maximum = 0;
     for (int i = 0; i < SeriesCount; ++i) {
         const TTrace& t = Traces[i];
-        QList<QPointF> points;
+        std::vector<QPointF>& points = Points[static_cast<size_t>(i)];
+        points.clear();
         if (i < FirstSecondBankSeries || secondBank) {
-            points.reserve(static_cast<qsizetype>(contents.Rows.size()));
+            points.reserve(contents.Rows.size());
             for (const TAcquisitionRow& row : contents.Rows) {
                 const double y = (t.Real ? row.*t.Real : row.*t.Integer) * t.Scale;
                 minimum = std::min(minimum, y);
                 maximum = std::max(maximum, y);
-                points.append(QPointF(row.Tempo * 0.001, y));
+                points.emplace_back(row.Tempo * 0.001, y);
             }
         }
-        Series[static_cast<size_t>(i)]->replace(points);
         Series[static_cast<size_t>(i)]->setVisible(i < FirstSecondBankSeries || secondBank);
     }
-    const double end = contents.Rows.empty() ? 1 : std::max(contents.Rows.back().Tempo * 0.001, 0.001);
-    Chart->axes(Qt::Horizontal).first()->setRange(contents.Rows.empty() ? 0 : contents.Rows.front().Tempo * 0.001, end);
+    const double start = contents.Rows.empty() ? 0 : contents.Rows.front().Tempo * 0.001;
+    const double end = contents.Rows.empty() ? 1 : contents.Rows.back().Tempo * 0.001;
     Chart->axes(Qt::Vertical).first()->setRange(minimum, maximum > minimum ? maximum : minimum + 1);
+    auto* x = static_cast<QValueAxis*>(Chart->axes(Qt::Horizontal).first());
+    x->setRange(start, end > start ? end : start + 1);
+    ShowRange(x->min(), x->max());
+    connect(x, &QValueAxis::rangeChanged, this, &TFormGraficoDrt::ShowRange);
     return true;
+}
+
+void TFormGraficoDrt::ShowRange(double from, double to)
+{
+    // Two pixels a column: wide enough for pens of width 2, few enough points to redraw at once.
+    const int columns = std::max(ChartDrt->width(), DesignedWindowSize.width()) / 2;
+    const auto byX = [](const QPointF& p, double x) { return p.x() < x; };
+    for (size_t i = 0; i < Series.size(); ++i) {
+        const std::vector<QPointF>& all = Points[i];
+        // One point beyond each end, so that the lines run to the edges.
+        auto first = std::lower_bound(all.begin(), all.end(), from, byX);
+        auto last = std::lower_bound(first, all.end(), to, byX);
+        if (first != all.begin())
+            --first;
+        if (last != all.end())
+            ++last;
+        QList<QPointF> shown;
+        if (last - first <= 2 * columns) {
+            shown = QList<QPointF>(first, last);
+        } else {
+            shown.reserve(2 * columns + 2);
+            const double width = (to - from) / columns;
+            for (auto p = first; p != last;) {
+                const double bucketEnd = p->x() < from ? from : from + (std::floor((p->x() - from) / width) + 1) * width;
+                auto low = p, high = p;
+                for (; p != last && (p->x() < bucketEnd || p == low); ++p) {
+                    if (p->y() < low->y())
+                        low = p;
+                    if (p->y() > high->y())
+                        high = p;
+                }
+                shown.append(low->x() <= high->x() ? *low : *high);
+                if (low != high)
+                    shown.append(low->x() <= high->x() ? *high : *low);
+            }
+        }
+        Series[i]->replace(shown);
+    }
 }
 
 void TFormGraficoDrt::MenuAnnullaZoomClick()

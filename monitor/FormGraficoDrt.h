@@ -1,11 +1,15 @@
 // TFormGraficoDrt: a recorded acquisition as a line chart of up to 18 traces against time, with
 // rubber-band zoom and its undo, printing, and the trace dialog that switches traces on and off.
-// Each trace is filled once from the whole file.
+// The file is read once; each trace gets, in one call per zoom, only the points its pixels can
+// show.
 #pragma once
 
 #include <QDialog>
 
+#include <QPointF>
+
 #include <array>
+#include <vector>
 
 class QAction;
 class QChart;
@@ -57,6 +61,11 @@ private:
     void Translate(const QString& fileName);
     bool Load(const QString& fileName);
     QString Text(int id) const;
+    // Hands each visible trace the points of the time range from..to, thinned to the lowest and
+    // highest value per pixel column where there are more points than pixels.
+    void ShowRange(double from, double to);
+
+    std::array<std::vector<QPointF>, SeriesCount> Points; // the whole file, per trace
 
     bool IsLoaded = false;
 };

@@ -2,6 +2,8 @@
 // axis in seconds, the caption, files it refuses, the trace dialog and printing to a PDF file.
 #include "FormGraficoDrt.h"
 
+#include "AcquisitionFile.h"
+
 #include "FormGestioneTracce.h"
 #include "ParamFixture.h"
 #include "ScriptedMessageBox.h"
@@ -14,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QValueAxis>
 
 namespace {
 
@@ -144,4 +147,29 @@ TEST_F(ChartWindow, ZoomIsUndoneAndTheChartPrintsToAPdf)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+TEST_F(ChartWindow, ALongRecordingIsThinnedToItsPixelsAndKeepsItsPeaks)
+{
+    QByteArray bytes = AcquisitionFile::Header(false, QDateTime::currentDateTime());
+    for (int i = 0; i < 20000; ++i) {
+        TAcquisitionRow row;
+        row.Tempo = i * 50;
+        row.Giri = i == 12345 ? 6000 : 1000 + i % 7;
+        bytes += AcquisitionFile::Row(row, false);
+    }
+    TFormGraficoDrt chart(nullptr, Write("long.txt", bytes));
+    ASSERT_TRUE(chart.Loaded());
+    QLineSeries* rpm = chart.Series[0];
+    EXPECT_LT(rpm->count(), 2000);
+    double highest = 0;
+    for (const QPointF& p : rpm->points())
+        highest = std::max(highest, p.y());
+    EXPECT_EQ(highest, 6.0);
+    EXPECT_EQ(rpm->at(rpm->count() - 1).x(), 19999 * 0.05);
+
+    // Zoomed into a few seconds, every point of the range is there.
+    auto* x = chart.Chart->axes(Qt::Horizontal).first();
+    x->setRange(100.0, 102.0);
+    EXPECT_EQ(rpm->count(), 1 + 41); // the one before 100 s, then 100 s to 102 s
 }
