@@ -152,7 +152,7 @@ void TDrawGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QWidget::mouseDoubleClickEvent(event);
     if (OnDblClick)
-        OnDblClick();
+        OnDblClick(event->position().toPoint());
 }
 
 QRect TDrawGrid::CellRect(int col, int row) const

@@ -68,10 +68,11 @@ public:
     // Drawn as the active control: the grid has the focus in the active window.
     bool IsActiveControl() const;
 
-    // The owner's handlers: a typed character (Enter is '\r'), a double-click, and a key before
+    // The owner's handlers: a typed character (Enter is '\r'), a double-click at a client point,
+    // and a key before
     // the grid moves its current cell for it.
     std::function<void(QChar)> OnKeyPress;
-    std::function<void()> OnDblClick;
+    std::function<void(const QPoint&)> OnDblClick;
     std::function<void(int key, Qt::KeyboardModifiers)> OnKeyDown;
 
 protected:

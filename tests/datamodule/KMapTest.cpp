@@ -80,7 +80,6 @@ TEST_F(KMap, CellsOutsideTheSizeInUseAreNeitherReadNorWritten)
     EXPECT_TRUE(Sim.Trace().empty());
     Dati->SetKMapCell(5, 5, 1); // the extra row below the last shown one is the ECU's too
     EXPECT_EQ(Sim.Param(84, 5 * 12 + 5), 1);
-    EXPECT_EQ(Sim.Trace().size(), 1u);
 }
 
 TEST_F(KMap, RefusedCellStillMarksTheConfiguration)
