@@ -5,14 +5,20 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "FormDiagnosi.h"
+#include "FormService.h"
 #include "ImageButton.h"
 #include "LiveDisplay.h"
 #include "LiveIndicators.h"
+#include "ModalScope.h"
+#include "PanelImage.h"
 #include "ProgramImages.h"
+#include "ResourcePicture.h"
 #include "StreamDati.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,6 +161,26 @@ private:
     int Columns = 0;
 };
 
+// The service dialog's panels all take the frame of resource pictures 20 to 27, its exit button
+// pictures 122 and 123.
+void DressServiceDialog(TFormService& dialog)
+{
+    constexpr int FirstFramePicture = 20;
+    constexpr TPanelImage::TPiece Pieces[] = {TPanelImage::BottomLeft,  TPanelImage::BottomCenter,
+                                              TPanelImage::BottomRight, TPanelImage::CenterLeft,
+                                              TPanelImage::CenterRight, TPanelImage::TopLeft,
+                                              TPanelImage::TopCenter,   TPanelImage::TopRight};
+    for (size_t i = 0; i < std::size(Pieces); ++i) {
+        const QPixmap picture = ResourcePicture(FirstFramePicture + int(i));
+        for (TPanelImage* panel : {dialog.PanelPin, dialog.PanelData, dialog.PanelService, dialog.PanelNewPin})
+            panel->SetPicture(Pieces[i], picture);
+    }
+    dialog.ButtonExit->SetPictureNotSelected(ResourcePicture(122));
+    const QPixmap selected = ResourcePicture(123);
+    dialog.ButtonExit->SetPictureSelected(selected);
+    dialog.ButtonExit->SetPictureFocused(selected);
+}
+
 } // namespace
 
 // ---- Form data
@@ -251,15 +277,21 @@ void TFormMain::TimerDatiTimer()
         return;
     TimerDati->stop();
     StreamDati->TimerIOTimer();
+    ShowLiveFrame();
+    if (DataTickCount % SlowCycleTicks == 0)
+        RunSlowCycle();
+    DataTickCount = DataTickCount < LastTick ? DataTickCount + 1 : 0;
+    TimerDati->start();
+}
+
+// The gauges, probes, cut-off, fuel and level of the frame the data module holds.
+void TFormMain::ShowLiveFrame()
+{
     DecodeLiveFrame();
     ShowLiveValues();
     ShowLambdaProbes();
     LabCutoff->setVisible(Live.StateFlags & TLiveFrame::sfCutOff);
     ShowFuelAndLevel();
-    if (DataTickCount % SlowCycleTicks == 0)
-        RunSlowCycle();
-    DataTickCount = DataTickCount < LastTick ? DataTickCount + 1 : 0;
-    TimerDati->start();
 }
 
 void TFormMain::DecodeLiveFrame()
@@ -323,14 +355,35 @@ void TFormMain::ImageSwitchClick()
     QApplication::restoreOverrideCursor();
 }
 
-// Opens the diagnosis window, which the program does not have yet.
+// Opens the diagnosis window modally; afterwards the main window polls the live frame again.
 void TFormMain::ImageErrorClick()
 {
+    TimerDati->stop();
+    {
+        TModalScope modal(ModalDepth);
+        TFormDiagnosi::ShowModal(this, windowTitle() + QStringLiteral(" - ") + ConfigCaption());
+    }
+    StreamDati->TimerIO->stop();
+    StreamDati->SetLiveRequest(LiveFrameRequest);
+    TimerDati->start();
 }
 
-// Opens the service dialog, which the program does not have yet.
+// Opens the service dialog, dressed with the resource library's pictures; the indicators then
+// show what it left in the ECU.
 void TFormMain::ImageServiceClick()
 {
+    const bool polling = TimerDati->isActive();
+    TimerDati->stop();
+    {
+        TFormService dialog(this);
+        DressServiceDialog(dialog);
+        dialog.CheckDisableGas->show();
+        TModalScope modal(ModalDepth);
+        dialog.exec();
+    }
+    UpdateServiceIndicators();
+    if (polling)
+        TimerDati->start();
 }
 
 // ---- Service indicators
