@@ -85,6 +85,36 @@ public:
     bool SwitchFuel(bool runningOnGas);
     static constexpr uint32_t FuelSwitchPauseMs = 500;
 
+    // ---- Calibration reload: the variant's built-in calibration for the settings now in force
+    // replaces the ECU's, after a change of fuel, injection group mode or injector, or a map reset.
+    enum class TGroupModeRule {
+        Apply, // with the full-group mode now set: the default time axis and a restart
+        Keep,  // with the full-group mode set before: the default time axis and the mode kept
+    };
+    struct TReloadVariant
+    {
+        int Groups;
+        bool Progress;
+        TGroupModeRule Rule;
+        bool SettingWritten; // the caller wrote a setting just before: the ECU gets a pause first
+    };
+    static const TReloadVariant ReloadFullGroup; // the injection group mode changed
+    static const TReloadVariant ReloadFuel;      // the fuel changed
+    static const TReloadVariant ReloadInjector;  // the injector type changed
+    static const TReloadVariant ReloadMapReset;  // the K map is reset
+    struct TReloadResult
+    {
+        bool TransferOk = false;  // the built-in calibration was loaded and written
+        bool AxisWritten = false; // the default time axis was written
+        bool Restarted = false;   // the ECU applied its settings and came back
+    };
+    static constexpr uint32_t ReloadPauseMs = 200;
+    static constexpr std::array<double, 12> DefaultKMapTinjAxis = {1, 1.5, 2, 2.5, 3, 3.5, 4, 5, 6, 8, 10, 13};
+    // Runs before, the transfer, the variant's group-mode rule and after. A failed transfer
+    // (which has shown its own prompt) leaves the time axis, the mode and the ECU as they are.
+    TReloadResult ReloadDefaultCalibration(const TReloadVariant& variant, const std::function<void()>& before = {},
+                                           const std::function<void()>& after = {});
+
     // The error code of an outcome ("C01" ...); empty for Connected.
     static const char* Code(TOutcome outcome);
     // The cylinders a reset ECU of this type gets.

@@ -38,9 +38,11 @@ int TStreamDati::GetKMapColumns() const
 
 namespace {
 
+// The ECU's map holds the rows shown and one extra row below them (row `rows`), and the columns
+// shown; nothing outside it is read or written.
 bool CellInRange(int row, int col, int rows, int cols)
 {
-    return row >= 0 && col >= 0 && row <= rows + 1 && col <= cols && row < TStreamDati::KMapRowCapacity &&
+    return row >= 0 && col >= 0 && row <= rows && col < cols && row < TStreamDati::KMapRowCapacity &&
            col < TStreamDati::KMapWidth;
 }
 

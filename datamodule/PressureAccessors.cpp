@@ -73,15 +73,24 @@ double TStreamDati::GetSplitFuelAxis(unsigned i) const
 
 // The axis reaches 12 bar only for the customer variant with that feature and an injector of
 // code 33, as the ECU reports it now; otherwise 3 bar.
+int TStreamDati::SplitFuelAxisRaw(double bar)
+{
+    const bool extended =
+        HasPersFeature(GetPersCode20() + GetPersCode1000()) && ReadInjectorType(1) == ExtendedRangeInjectorCode;
+    const double limit = extended ? ExtendedSplitFuelBarLimit : SplitFuelBarLimit;
+    return static_cast<int>(TruncRaw(std::clamp(bar, MinSplitFuelBar, limit) * 20));
+}
+
+double TStreamDati::StoredSplitFuelAxis(double bar)
+{
+    return SplitFuelAxisRaw(bar) * 0.05;
+}
+
 void TStreamDati::SetSplitFuelAxis(unsigned i, double bar)
 {
     if (i >= SplitFuelPoints)
         return;
-    const bool extended =
-        HasPersFeature(GetPersCode20() + GetPersCode1000()) && ReadInjectorType(1) == ExtendedRangeInjectorCode;
-    const double limit = extended ? ExtendedSplitFuelBarLimit : SplitFuelBarLimit;
-    const double bounded = std::clamp(bar, MinSplitFuelBar, limit);
-    WriteElementThrough(Sez0004Prt0004[i], Spec(SplitFuelAxisParam), static_cast<int>(i), TruncRaw(bounded * 20),
+    WriteElementThrough(Sez0004Prt0004[i], Spec(SplitFuelAxisParam), static_cast<int>(i), SplitFuelAxisRaw(bar),
                         TMark::Ack);
 }
 

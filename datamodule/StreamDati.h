@@ -508,6 +508,9 @@ public:
     void SetGasTempCorrectionPoint(unsigned i, int degrees);
     int GetReducerTempCorrectionPoint(unsigned i) const;
     void SetReducerTempCorrectionPoint(unsigned i, int degrees);
+    // The degrees the getter would show after the setter stored these degrees as breakpoint i.
+    int StoredGasTempCorrectionPoint(unsigned i, int degrees) const;
+    int StoredReducerTempCorrectionPoint(unsigned i, int degrees) const;
     double GetChangeoverReducerTemp(unsigned i) const;
     void SetChangeoverReducerTemp(unsigned i, double degrees);
     int GetChangeoverGasTempPoint(unsigned i) const;
@@ -532,6 +535,9 @@ public:
     void SetSplitFuelValue(unsigned i, int value);
     double GetSplitFuelAxis(unsigned i) const;
     void SetSplitFuelAxis(unsigned i, double bar);
+    // The bar the getter would show after the setter stored this pressure (asks the ECU its
+    // injector, as the setter does).
+    double StoredSplitFuelAxis(double bar);
     int GetSensorCalibration(unsigned i) const;
     void SetSensorCalibration(unsigned i, int value);
     int ReadInjectorType(unsigned i);
@@ -674,6 +680,8 @@ public slots:
     void TimerIOTimer();
 
 private:
+    // The raw split-fuel breakpoint the setter writes for a pressure.
+    int SplitFuelAxisRaw(double bar);
     void CreateComponents(const TStreamDatiForm& form);
     void OpenSettings();
     void OpenLanguageFile();

@@ -151,6 +151,21 @@ void TStreamDati::SetGasTempCorrectionPoint(unsigned i, int degrees)
                         PointRaw(i, CorrectionPoints - 1, GasTempToRaw, degrees), TMark::First);
 }
 
+int TStreamDati::StoredGasTempCorrectionPoint(unsigned i, int degrees) const
+{
+    if (i >= CorrectionPoints)
+        return 0;
+    return PointDegrees(i, CorrectionPoints - 1, GasTempFromRaw, PointRaw(i, CorrectionPoints - 1, GasTempToRaw, degrees));
+}
+
+int TStreamDati::StoredReducerTempCorrectionPoint(unsigned i, int degrees) const
+{
+    if (i >= CorrectionPoints)
+        return 0;
+    return PointDegrees(i, CorrectionPoints - 1, ReducerTempFromRaw,
+                        PointRaw(i, CorrectionPoints - 1, ReducerTempToRaw, degrees));
+}
+
 int TStreamDati::GetReducerTempCorrectionPoint(unsigned i) const
 {
     return i < CorrectionPoints ? PointDegrees(i, CorrectionPoints - 1, ReducerTempFromRaw, ReducerTempRif[i]) : 0;

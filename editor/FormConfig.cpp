@@ -177,18 +177,19 @@ void TFormConfig::CreateMenus()
     MenuSalva = item(MenuFile, "MenuSalva", QStringLiteral("Salva"), &TFormConfig::MenuSalvaClick);
     MenuFile->addSeparator();
     MenuEsci = item(MenuFile, "MenuEsci", QStringLiteral("Esci"), &TFormConfig::MenuEsciClick);
-    // The map commands arrive with the map grids.
     MenuModifica = MainMenuConfig->addMenu(QStringLiteral("Modifica"));
     MenuModifica->setObjectName(QStringLiteral("MenuModifica"));
-    MenuCopiaValue = item(MenuModifica, "MenuCopiaValue", QStringLiteral("Copia mappa"), nullptr, QKeySequence::Copy);
-    MenuIncollaValue =
-        item(MenuModifica, "MenuIncollaValue", QStringLiteral("Incolla mappa"), nullptr, QKeySequence::Paste);
-    MenuUndoValue = item(MenuModifica, "MenuUndoValue", QStringLiteral("Undo mappa"), nullptr, QKeySequence::Undo);
+    MenuCopiaValue = item(MenuModifica, "MenuCopiaValue", QStringLiteral("Copia mappa"),
+                          &TFormConfig::MenuCopiaTaraturaClick, QKeySequence::Copy);
+    MenuIncollaValue = item(MenuModifica, "MenuIncollaValue", QStringLiteral("Incolla mappa"),
+                            &TFormConfig::MenuIncollaTaraturaClick, QKeySequence::Paste);
+    MenuUndoValue = item(MenuModifica, "MenuUndoValue", QStringLiteral("Undo mappa"), &TFormConfig::MenuUndoValueClick,
+                         QKeySequence::Undo);
     MenuModifica->addSeparator();
     MenuAzzeraCentralina =
         item(MenuModifica, "MenuAzzeraCentralina", QStringLiteral("Azzera centralina"), &TFormConfig::ButtonResetClick);
-    MenuAzzeraMappa = item(MenuModifica, "MenuAzzeraMappa", QStringLiteral("Azzera mappa"), nullptr,
-                           QKeySequence(Qt::CTRL | Qt::Key_M));
+    MenuAzzeraMappa = item(MenuModifica, "MenuAzzeraMappa", QStringLiteral("Azzera mappa"),
+                           &TFormConfig::ButtonAzzeraMappaClick, QKeySequence(Qt::CTRL | Qt::Key_M));
 }
 
 void TFormConfig::CreatePageButtons(QWidget* client)
@@ -243,14 +244,7 @@ void TFormConfig::CreatePages()
     ImageLogoReg->setObjectName(QStringLiteral("ImageLogoReg"));
     ImageLogoReg->setPixmap(ProgramImage(QStringLiteral("ImageREG")));
     ImageLogoReg->setFixedSize(ImageLogoReg->pixmap().size());
-    for (TDrawGrid* grid : {TabKCoefficienti->DrawGridK, TabLambda->DrawGridEmissioni, TabCorrezioni->DrawGridTempRid,
-                            TabCorrezioni->DrawGridTempGas, TabBenzina->DrawGridSplitFuel}) {
-        grid->SetDrawCell([this, grid](QPainter& painter, int col, int row, const QRect& rect) {
-            DrawGridCell(grid, painter, col, row, rect);
-        });
-    }
-    for (TDrawGrid* grid : {TabKCoefficienti->DrawGridK, TabLambda->DrawGridEmissioni})
-        grid->SetDrawOver([this, grid](QPainter& painter) { DrawBall(grid, painter); });
+    SetUpMapGrids();
 }
 
 void TFormConfig::CreateBottomPanel(QWidget* client)
@@ -372,6 +366,8 @@ void TFormConfig::ShowPage(TConfigPage* page)
                                               : StreamDati->GetVariableIndexed(binding.DataCode, binding.DataIndex));
     }
     LoadingControls = false;
+    if (page == TabKCoefficienti)
+        UpdateKMapColourRange();
     page->PageShow();
 }
 

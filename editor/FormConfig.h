@@ -8,6 +8,7 @@
 #include "CursorAxis.h"
 #include "EcuSession.h"
 #include "LiveValues.h"
+#include "MapGridRules.h"
 #include "ObdStatusBlock.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -33,6 +35,7 @@ class TButtonImage;
 class TCaptionPanel;
 class TConfigPage;
 class TDrawGrid;
+class TFormModificaMappa;
 class TNumericEdit;
 class TTabAutoTar;
 class TTabBenzina;
@@ -150,6 +153,18 @@ public:
     // A lambda-type change waits for the next tick to write its defaults.
     bool LambdaDefaultsPending = false;
 
+    // ---- Map grids
+    // The one cell dialog of every grid, created with the window.
+    TFormModificaMappa* FormModificaMappa = nullptr;
+    std::unique_ptr<TKMapRules> KMapRules;
+    std::unique_ptr<TEmissionRules> EmissionRules;
+    std::unique_ptr<TTempCorrectionRules> GasTempRules;
+    std::unique_ptr<TTempCorrectionRules> ReducerTempRules;
+    std::unique_ptr<TSplitFuelRules> SplitFuelRules;
+    // The K map's colour range.
+    int KMapMin() const;
+    int KMapMax() const;
+
     // ---- Live values of the last decoded frame
     TLiveValues Live; // bank 2 keeps its values through a frame without it
     // Counts the ticks 0..100: blinking and OBD reads off their pages every 6th, errors every 20th.
@@ -211,6 +226,18 @@ public slots:
     void MenuEsciClick();
     void ButtonResetClick();
     void TimerDatiTimer();
+    // Map grids and map commands.
+    void EditKMapCells();
+    void EditEmissionThresholds();
+    void EditGasTempCorrections();
+    void EditReducerTempCorrections();
+    void EditSplitFuelCells();
+    void UpdateKMapColourRange();
+    void MenuCopiaTaraturaClick();
+    void MenuIncollaTaraturaClick();
+    void MenuUndoValueClick();
+    void ButtonAzzeraMappaClick();
+    void CheckSplitFuelClick();
 
 public:
     void ApplyVisibilityRules();
@@ -222,6 +249,16 @@ public:
     void UpdateGasTempColumn();
     void UpdateReducerTempColumn();
     void UpdateSplitFuelColumn();
+
+    // Grid events: a double-click at a client point, a key before the grid moves its cell.
+    void DrawGridKDblClick(const QPoint& point);
+    void DrawGridEmissioniDblClick(const QPoint& point);
+    void DrawGridKKeyDown(TDrawGrid* grid, int key, Qt::KeyboardModifiers modifiers);
+    // Replaces the ECU's calibration with the variant's built-in one under the wait window (the
+    // caller asked and wrote its setting); the wait window is gone on every path.
+    TEcuSession::TReloadResult ReloadDefaultCalibration(const TEcuSession::TReloadVariant& variant,
+                                                        const std::function<void()>& before = {},
+                                                        const std::function<void()>& after = {});
 
     // The pages' refresh of the second-bank controls.
     void UpdateSecondBankControls();
@@ -263,6 +300,11 @@ private:
     void ReadObdBlock();
     void PollErrors();
     void DrawGridCell(TDrawGrid* grid, QPainter& painter, int col, int row, const QRect& rect);
+    void SetUpMapGrids();
+    TMapGridRules* RulesOf(const TDrawGrid* grid) const;
+    // The frame of every grid edit: the dialog, then the writes with the timer stopped.
+    void EditGrid(TDrawGrid* grid, TMapGridRules& rules);
+    void PushUndoSnapshot();
     void DrawBall(TDrawGrid* grid, QPainter& painter);
     void MoveBall(TDrawGrid* grid, const TCursorAxis& columns, double x, const TCursorAxis& rows, double y);
 

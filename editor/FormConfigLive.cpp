@@ -11,6 +11,7 @@
 #include "FormColors.h"
 #include "LiveDisplay.h"
 #include "LiveIndicators.h"
+#include "MapGridRules.h"
 #include "NumberFormat.h"
 #include "NumericEdit.h"
 #include "PageBuilder.h"
@@ -60,15 +61,10 @@ constexpr double EmissionPressureBeyond = 0.5;
 constexpr int EmissionRpmPoints = 12;
 constexpr int EmissionPressurePoints = 4;
 constexpr int SplitFuelPoints = 10;
-constexpr int TemperatureColumns = 9;
-constexpr int AboveText = 255;
 
 // OBD status block: validity bits of each bank, trims, oxygen voltages and the link state.
 
 const QColor RealTimeColor(0xe8, 0xf1, 0xfa);
-const QColor HeaderColour(0xd8, 0xe6, 0xf5);
-const QColor EmissionColour(128, 255, 255);
-const QColor LiveColumn(Qt::blue);
 const QColor PetrolActive(Qt::red);
 const QColor PetrolContribution(Qt::yellow);
 const QColor ShapeIdle(Qt::white);
@@ -495,66 +491,17 @@ void TFormConfig::UpdateSplitFuelColumn()
 
 void TFormConfig::DrawGridCell(TDrawGrid* grid, QPainter& painter, int col, int row, const QRect& rect)
 {
-    QString text;
-    QColor fill = Qt::white;
-    QColor ink = Qt::black;
-    const auto header = [&](bool live) {
-        fill = live ? LiveColumn : HeaderColour;
-        ink = live ? Qt::white : Qt::black;
-    };
-    if (grid == TabKCoefficienti->DrawGridK) {
-        if (row == 0 && col == 0) {
-            header(false);
-        } else if (row == 0) {
-            header(false);
-            text = QString::number(StreamDati->GetKMapRpmAxis(col - 1));
-        } else if (col == 0) {
-            header(false);
-            text = TNumberFormat::Fixed(StreamDati->GetKMapTinjAxis(row - 1), 4, 2);
-        } else {
-            text = QString::number(StreamDati->GetKMapCell(row - 1, col - 1));
-        }
-    } else if (grid == TabLambda->DrawGridEmissioni) {
-        fill = EmissionColour;
-        if (row == 0 && col == 0)
-            text = QStringLiteral("MAP/rpm");
-        else if (row == 0)
-            text = QString::number(StreamDati->GetEmissionRpmAxis(col - 1));
-        else if (col == 0)
-            text = TNumberFormat::Fixed(StreamDati->GetEmissionPressureAxis(row - 1), 4, 3);
-        else {
-            fill = Qt::white;
-            const double v = row == 1 ? StreamDati->GetLambdaReference(col - 1)
-                                      : StreamDati->GetLambdaReferenceMap(row - 2, col - 1);
-            text = StreamDati->IsLambdaOffsetEmulation() ? QString::number(static_cast<int>(v))
-                                                         : TNumberFormat::Fixed(v, 3, 2);
-        }
-    } else if (grid == TabCorrezioni->DrawGridTempGas || grid == TabCorrezioni->DrawGridTempRid) {
-        const bool gas = grid == TabCorrezioni->DrawGridTempGas;
-        const unsigned index = TemperatureColumns - 1 - col;
-        if (row == 0) {
-            header(col == (gas ? GasTempColumn : ReducerTempColumn));
-            text = col == TemperatureColumns - 1 ? StreamDati->Translator->GetString(AboveText)
-                   : QString::number(gas ? StreamDati->GetGasTempCorrectionPoint(index)
-                                         : StreamDati->GetReducerTempCorrectionPoint(index));
-        } else {
-            const int correction = int(gas ? StreamDati->GetGasTempCorrection(index)
-                                           : StreamDati->GetReducerTempCorrection(index));
-            text = QString::number(correction - 100);
-        }
-    } else if (grid == TabBenzina->DrawGridSplitFuel) {
-        if (row == 0) {
-            header(col == SplitFuelColumn);
-            text = TNumberFormat::Fixed(StreamDati->GetSplitFuelAxis(col), 4, 2);
-        } else {
-            text = QString::number(StreamDati->GetSplitFuelValue(col));
-        }
-    }
-    painter.fillRect(rect, fill);
-    painter.setPen(ink);
-    painter.drawText(rect.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+    TMapGridRules* rules = RulesOf(grid);
+    if (!rules)
+        return;
+    const TCellLook look = rules->Look(*grid, col, row, grid->IsActiveControl());
+    painter.fillRect(rect, look.Fill);
+    painter.setPen(look.Ink);
+    painter.drawText(rect.adjusted(0, 0, -look.RightMargin, 0), look.Align, look.Text);
 }
 
+// The ball over the page in front's map, unless it would start inside the header corner (before
+// the first live frame).
 void TFormConfig::DrawBall(TDrawGrid* grid, QPainter& painter)
 {
     const bool front = (grid == TabKCoefficienti->DrawGridK && PageControl->currentWidget() == TabKCoefficienti) ||
@@ -563,5 +510,8 @@ void TFormConfig::DrawBall(TDrawGrid* grid, QPainter& painter)
         return;
     const QPixmap ball =
         ProgramImage((Live.StateFlags & TLiveFrame::sfOnGas) ? QStringLiteral("ImageGreenBall") : QStringLiteral("ImageRedBall"));
+    const QRect corner = grid->CellRect(0, 0);
+    if (corner.width() >= CursorX - ball.width() / 2 && corner.height() >= CursorY - ball.height() / 2)
+        return;
     painter.drawPixmap(CursorX - ball.width() / 2, CursorY - ball.height() / 2, ball);
 }

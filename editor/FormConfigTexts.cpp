@@ -4,6 +4,7 @@
 
 #include "ButtonImage.h"
 #include "ConfigTexts.h"
+#include "FormModificaMappa.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "ResourceFunctions.h"
@@ -88,6 +89,9 @@ void TFormConfig::TranslateForm()
         SetCaption(findChild<QObject*>(QLatin1String(caption.Control)),
                    t->GetString(caption.TextId) + QLatin1String(caption.Suffix));
     TranslateLists();
+    // The cell dialog: caption, mode group, its items Absolute, Linear, Percent, and buttons.
+    FormModificaMappa->Translate(t->GetString(192), t->GetString(193), t->GetString(194), t->GetString(196),
+                                 t->GetString(195), t->GetString(77), t->GetString(78));
     for (int id : TConfigTexts::StoredTextIds())
         StoredTexts[id] = t->GetString(id);
     TextUnitVolt = StoredTexts[TConfigTexts::UnitVolt];

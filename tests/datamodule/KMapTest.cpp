@@ -75,8 +75,11 @@ TEST_F(KMap, CellsOutsideTheSizeInUseAreNeitherReadNorWritten)
     EXPECT_EQ(Dati->GetKMapCell(7, 0), 0u);
     Dati->SetKMapCell(0, 7, 1);
     EXPECT_TRUE(Sim.Trace().empty());
-    Dati->SetKMapCell(6, 6, 1); // one row and one column past the last in use are still accepted
-    EXPECT_EQ(Sim.Param(84, 6 * 12 + 6), 1);
+    Dati->SetKMapCell(6, 0, 1);
+    Dati->SetKMapCell(0, 6, 1);
+    EXPECT_TRUE(Sim.Trace().empty());
+    Dati->SetKMapCell(5, 5, 1); // the extra row below the last shown one is the ECU's too
+    EXPECT_EQ(Sim.Param(84, 5 * 12 + 5), 1);
 }
 
 TEST_F(KMap, RefusedCellStillMarksTheConfiguration)
