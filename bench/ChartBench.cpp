@@ -3,16 +3,12 @@
 // Goals: the window loads, fills and draws its first frame in under 1 s; a zoom step and its undo
 // redraw each in under 100 ms (no visible stutter).
 #include "AcquisitionFile.h"
+#include "DataModuleHost.h"
 #include "FormGraficoDrt.h"
-#include "PersCodes.h"
-#include "ResourceFunctions.h"
-#include "StreamDati.h"
 
-#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cmath>
@@ -87,22 +83,7 @@ void Run(const QString& path)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8()); // leaves the user's own settings alone
-    QApplication application(argc, argv);
-    if (!BindResourceLibrary("Resources.dll")) {
-        std::printf("the Resources library is missing\n");
-        return 1;
-    }
-    ResourceFunctionTable.InitPers();
-    InitPersCodes();
-    {
-        TStreamDatiForm form;
-        form.ProgramFolder = folder.path();
-        TStreamDati dati(nullptr, form);
+    return RunWithDataModule(argc, argv, [](TStreamDati& dati, QTemporaryDir& folder) {
         StreamDati = &dati;
         const QString path = folder.filePath("hour.txt");
         QFile file(path);
@@ -111,7 +92,6 @@ int main(int argc, char** argv)
         file.close();
         Run(path);
         StreamDati = nullptr;
-    }
-    FreeResourceLibrary();
-    return 0;
+        return 0;
+    });
 }
