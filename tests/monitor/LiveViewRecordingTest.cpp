@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -22,6 +23,7 @@ protected:
         Saved = QLocale();
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         Previous = TFileDialog::SetRunner([this](TFileDialog& dialog) {
+            Proposed.push_back(dialog.FileName);
             if (Names.empty())
                 return false;
             dialog.FileName = Names.front();
@@ -49,7 +51,8 @@ protected:
     }
 
     QTemporaryDir Data;
-    std::vector<QString> Names; // the save dialog's answers; empty: cancel
+    std::vector<QString> Names;    // the file dialogs' answers; empty: cancel
+    std::vector<QString> Proposed; // the name each dialog started with
     TFileDialog::TRunner Previous;
     QLocale Saved;
     TScriptedMessageBox Boxes;
@@ -103,6 +106,26 @@ TEST_F(LiveViewRecording, RecordsEachTickAndSavesOverAnOldRecording)
         EXPECT_EQ(fields[11], "0.000000");
     }
     EXPECT_FALSE(lines[4].endsWith('\r'));
+}
+
+TEST_F(LiveViewRecording, TheLastSavedRecordingIsProposedForTheChartAndNothingBefore)
+{
+    OpenIn(Data.path());
+    Form->MenuGrafico->trigger(); // cancelled
+    Form->MenuCominciaDrt->trigger();
+    Names = {Data.path() + "/saved.txt"};
+    Form->MenuTerminaDrt->trigger();
+    Form->MenuGrafico->trigger(); // cancelled
+    EXPECT_EQ(Proposed, (std::vector<QString>{"", "", Data.path() + "/saved.txt"}));
+}
+
+TEST_F(LiveViewRecording, TheSelfCalibrationRunHasNoRecordingMenu)
+{
+    Form = std::make_unique<TFormVisualizza>(nullptr, TFormVisualizza::SelfCalibrationRun, Data.path());
+    Form->show();
+    EXPECT_FALSE(Form->MainMenu->isVisible());
+    Form->MenuCominciaDrtClick();
+    EXPECT_TRUE(TempFiles().isEmpty());
 }
 
 TEST_F(LiveViewRecording, CancellingTheNameDeletesTheRecording)
