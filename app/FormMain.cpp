@@ -493,7 +493,7 @@ void TFormMain::OpenLiveView(int mode)
     TimerDati->stop();
     {
         TModalScope modal(ModalDepth);
-        TFormVisualizza::ShowModal(this, windowTitle() + QStringLiteral(" - ") + ConfigCaption(), mode);
+        TFormVisualizza::ShowModal(this, windowTitle() + QStringLiteral(" - ") + ConfigCaption(), mode, DataFolder);
     }
     StreamDati->TimerIO->stop();
     StreamDati->SetLiveRequest(1);

@@ -8,6 +8,7 @@
 // so the figure against the paced part alone is printed too.
 // Loading and saving a configuration file: goal under 20 ms each.
 #include "Clock.h"
+#include "DataModuleHost.h"
 #include "EcuModel.h"
 #include "EcuSimulator.h"
 #include "PersCodes.h"
@@ -169,22 +170,7 @@ void TimeFileTransfers(TStreamDati& dati, const QTemporaryDir& dir)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    QTemporaryDir programFolder;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8()); // leaves the user's own settings alone
-    QApplication application(argc, argv);
-    if (!BindResourceLibrary("Resources.dll")) {
-        std::printf("the Resources library is missing\n");
-        return 1;
-    }
-    ResourceFunctionTable.InitPers();
-    InitPersCodes();
-    {
-        TStreamDatiForm form;
-        form.ProgramFolder = programFolder.path();
-        TStreamDati dati(nullptr, form);
+    return RunWithDataModule(argc, argv, [](TStreamDati& dati, QTemporaryDir& programFolder) {
         if (!dati.GasConnection->Protocol) {
             std::printf("the protocol library is missing\n");
             return 1;
@@ -194,7 +180,6 @@ int main(int argc, char** argv)
         TimeFileTransfers(dati, programFolder);
         for (const int baudIndex : {5, 9})
             TimeEcuTransfers(dati, baudIndex);
-    }
-    FreeResourceLibrary();
-    return 0;
+        return 0;
+    });
 }

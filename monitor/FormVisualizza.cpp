@@ -139,7 +139,7 @@ QPixmap LambdaTrack(const QSize& size)
 
 } // namespace
 
-TFormVisualizza::TFormVisualizza(QWidget* owner, int mode)
+TFormVisualizza::TFormVisualizza(QWidget* owner, int mode, const QString& dataFolder)
     : QDialog(owner), Mode(mode == SelfCalibrationRun ? SelfCalibrationRun : LiveView), Session(*StreamDati), Calibration(*StreamDati)
 {
     setObjectName(QStringLiteral("FormVisualizza"));
@@ -164,6 +164,7 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, int mode)
     CreateFuelPanel();
     CreateNozzlePanel();
     CreateCalibrationControls();
+    CreateRecordingMenu(dataFolder);
 
     TimerDati = new QTimer(this);
     TimerDati->setObjectName(QStringLiteral("TimerDati"));
@@ -183,9 +184,9 @@ TFormVisualizza::~TFormVisualizza()
     FormClose();
 }
 
-void TFormVisualizza::ShowModal(QWidget* owner, const QString& caption, int mode)
+void TFormVisualizza::ShowModal(QWidget* owner, const QString& caption, int mode, const QString& dataFolder)
 {
-    TFormVisualizza view(owner, mode);
+    TFormVisualizza view(owner, mode, dataFolder);
     view.setWindowTitle(caption);
     view.exec();
 }
@@ -511,6 +512,7 @@ void TFormVisualizza::TranslateForm()
         l.Label->setText(Text(l.Id));
     LabelDiagnosi->setText(Text(475));
     ButtonAvvia->SetCaption(Text(456));
+    TranslateRecordingMenu();
 }
 
 // What the ECU in memory shows: the manifold pressure, the second bank and probe, the petrol
@@ -626,6 +628,8 @@ void TFormVisualizza::FormClose()
         return;
     Closed = true;
     TimerDati->stop();
+    if (Recording)
+        MenuTerminaDrtClick();
     if (Calibration.State() == TSelfCalibration::TState::Running && !Calibration.Busy()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         Calibration.Stop();

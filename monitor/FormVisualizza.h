@@ -6,7 +6,9 @@
 // self-calibration through the session steps of TSelfCalibration.
 #pragma once
 
+#include "AcquisitionRecorder.h"
 #include "EcuSession.h"
+#include "FileDialog.h"
 #include "LiveDisplay.h"
 #include "LiveValues.h"
 #include "ObdStatusBlock.h"
@@ -17,7 +19,10 @@
 
 #include <array>
 
+class QAction;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QProgressBar;
 class QTimer;
 class QToolButton;
@@ -32,11 +37,12 @@ class TFormVisualizza : public QDialog
 public:
     enum TMode { LiveView = 0, SelfCalibrationRun = 1 };
 
-    TFormVisualizza(QWidget* owner, int mode);
+    // dataFolder: the program's data folder; recordings go to its "Acquisition" folder.
+    TFormVisualizza(QWidget* owner, int mode, const QString& dataFolder = QString());
     ~TFormVisualizza() override;
 
     // Creates the window with that owner, caption and mode, shows it modally and frees it.
-    static void ShowModal(QWidget* owner, const QString& caption, int mode);
+    static void ShowModal(QWidget* owner, const QString& caption, int mode, const QString& dataFolder = QString());
 
     static QPoint PolarToPoint(int radius, double angle);
     void DrawRpmNeedle(int rpm, bool show);
@@ -148,6 +154,15 @@ public:
 
     QTimer* TimerDati = nullptr;
 
+    QMenuBar* MainMenu = nullptr;
+    QMenu* MenuAcquisizioni = nullptr;
+    QAction* MenuCominciaDrt = nullptr;
+    QAction* MenuTerminaDrt = nullptr;
+    QAction* MenuGrafico = nullptr;
+    QAction* MenuInviaEmail = nullptr;
+    TFileDialog SaveDialogDrt{this, TFileDialog::Save};
+    TFileDialog OpenDialogDrt{this, TFileDialog::Open};
+
     // ---- State
     int Mode = LiveView;
     int Rpm = 0, PreviousRpm = 0;
@@ -173,6 +188,8 @@ public:
     TLiveValues Live;
     TEcuSession Session;
     TSelfCalibration Calibration;
+    bool Recording = false;
+    TAcquisitionRecorder Recorder;
 
     // The calibration state as the window shows it: 0 idle, 1 running, 2 ended.
     int CalibrationState() const { return static_cast<int>(Calibration.State()); }
@@ -189,6 +206,10 @@ public slots:
     void ImageErrorClick();
     void ButtonAvviaClick();
     void reject() override;
+    void MenuCominciaDrtClick();
+    void MenuTerminaDrtClick();
+    void MenuGraficoClick();
+    void MenuSendClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -207,6 +228,11 @@ private:
     void CreateFuelPanel();
     void CreateNozzlePanel();
     void CreateCalibrationControls();
+    void CreateRecordingMenu(const QString& dataFolder);
+    void TranslateRecordingMenu();
+    void WriteRecordingRow();
+    void ShowRecordingState(bool recording);
+    bool ChooseRecording();
     void ApplyZoomAndPlace();
     void TranslateForm();
     void SetUpFromEcu();

@@ -72,6 +72,7 @@ void TFormVisualizza::TimerDatiTimer()
     TickCounter = TickCounter < LastTick ? TickCounter + 1 : 0;
     if (Closed)
         return;
+    WriteRecordingRow();
     TimerDati->start();
     CalibrationStep();
 }
