@@ -3,6 +3,8 @@
 // keeps the translated texts that its actions show, and opens and saves configuration files.
 #pragma once
 
+#include "EcuSession.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -21,9 +23,9 @@ class TButtonImage;
 class TCaptionPanel;
 class TFileDialog;
 class TFindEcuThread;
+class TFormAttesa;
 class TFormSplash;
 class TStartingCursor;
-class ComSerGas;
 
 class TFormMain : public QMainWindow
 {
@@ -46,10 +48,8 @@ public:
     // Refreshes the configuration, firmware and fuel texts of both windows.
     void RefreshConfigStatus();
 
-    // The ECU type when its family is supported, else 0.
-    uint8_t CheckEcuFamily();
-    // False refuses the ECU: the program is older than the ECU accepts.
-    bool CheckProgramVersion();
+    // The session with the ECU that the windows run their on-line steps through.
+    TEcuSession& Session() const { return *EcuSession; }
     // The running program's version as the ECU compares it: major << 8 | minor.
     static int ProgramNumber();
 
@@ -332,14 +332,11 @@ private:
     void CloseWaitWindow();
 
     // On line.
-    enum class TConnectionFailure { NoInterface, Read, Family, ProgramVersion, NotIdentified }; // order of their messages
     void StopSearch();
     void StartSearch();
-    bool LoadConfigurationOfEcu(ComSerGas& protocol);
-    void PrepareResetEcu(int ecuOptionWord);
-    void ConnectionFailed(TStartingCursor& cursor, TConnectionFailure failure);
-    void ShowConnectionError(const QStringList& lines, const QString& code);
-    void LoadOfflineDefaults();
+    void ShowConnectionStage(TEcuSession::TStage stage, std::unique_ptr<TFormAttesa>& wait);
+    void ConnectionFailed(TStartingCursor& cursor, TEcuSession::TOutcome outcome);
+    void ShowConnectionError(TEcuSession::TOutcome outcome);
     void ShowSession(bool connected);
     void ShowConfigName();
     void ShowFuel();
@@ -351,6 +348,7 @@ private:
     void StoreZoom(int zoom);
     void ResizeForZoom(int zoom);
 
+    std::unique_ptr<TEcuSession> EcuSession;
     std::map<int, QString> StoredTexts;
     int ModalDepth = 0;
     bool Shown = false;
