@@ -30,7 +30,7 @@ struct TFirmwareImageSpec
     int Size = 256;          // data bytes
     int RecordBytes = 32;    // data bytes per S1 record, at most 250
     uint32_t Seed = 1;       // of the data bytes
-    std::optional<TFirmwareHeaderFields> Header;
+    std::optional<TFirmwareHeaderFields> Header = std::nullopt;
     bool EncryptedKind = false; // the first line is the marker of an image for an encrypting ECU
 };
 
