@@ -26,8 +26,9 @@ struct TExtensionRow
     int EcuType;
     int Code;
 };
-constexpr TExtensionRow ExtensionCodes[] = {{30, 30}, {31, 31}, {37, 37}, {38, 38}, {50, 30}, {53, 53}, {54, 54},
-                                            {55, 55}, {56, 56}, {79, 79}, {80, 30}, {88, 88}, {93, 93}};
+constexpr TExtensionRow ExtensionCodes[] = {{30, 30}, {31, 31}, {37, 37}, {38, 38}, {50, 30},
+                                            {53, 53}, {54, 54}, {55, 55}, {56, 56}, {79, 79},
+                                            {80, 30}, {88, 88}, {93, 93}};
 
 // The text of an image cut at CR LF; a lone CR also ends a line, but makes the image unsendable,
 // since the download would drop the character after it.
@@ -125,7 +126,8 @@ bool IsSendableRecord(QByteArrayView line)
 bool IsEcuMarker(QByteArrayView line)
 {
     static const QByteArray marker = "S0" + QByteArray(EcuMarkerText).toHex().toUpper();
-    return line.size() >= marker.size() && line.first(marker.size()).compare(marker, Qt::CaseInsensitive) == 0;
+    return line.size() >= marker.size() &&
+           line.first(marker.size()).compare(marker, Qt::CaseInsensitive) == 0;
 }
 
 TCompatibilityHeader FieldsOf(const QByteArray& b)
@@ -168,8 +170,8 @@ std::optional<int> ExtensionCode(int ecuType)
     return row == std::end(ExtensionCodes) ? std::nullopt : std::optional(row->Code);
 }
 
-bool CheckExtension(const QString& extension, uint32_t identityLow, uint16_t identityHigh,
-                    const TExtensionOf& extensionOf)
+bool CheckFirmwareExtension(const QString& extension, uint32_t identityLow, uint16_t identityHigh,
+                            const TExtensionOf& extensionOf)
 {
     const auto code = ExtensionCode(EffectiveEcuType(identityLow, identityHigh));
     return code && extensionOf && extension == u'.' + extensionOf(*code);
@@ -181,8 +183,8 @@ bool IsSendableImage(const FirmwareBlock* image)
     if (!cut.CleanBreaks || cut.Lines.empty())
         return false;
     const size_t first = IsEcuMarker(cut.Lines.front()) ? 1 : 0;
-    return cut.Lines.size() > first &&
-           std::all_of(cut.Lines.begin() + static_cast<std::ptrdiff_t>(first), cut.Lines.end(), IsSendableRecord);
+    return cut.Lines.size() > first && std::all_of(cut.Lines.begin() + static_cast<std::ptrdiff_t>(first),
+                                                   cut.Lines.end(), IsSendableRecord);
 }
 
 THeaderScan ScanHeader(const FirmwareBlock* image)
@@ -204,8 +206,8 @@ THeaderScan ScanHeader(const FirmwareBlock* image)
     return scan;
 }
 
-int CheckHeader(const FirmwareBlock* image, uint16_t identityLow, uint16_t identityHigh,
-                const TLevelReader& readLevel, int programNumber)
+int CheckFirmwareHeader(const FirmwareBlock* image, uint16_t identityLow, uint16_t identityHigh,
+                        const TLevelReader& readLevel, int programNumber)
 {
     const auto ecuType = static_cast<uint8_t>(identityLow >> 8);
     const auto bootEcuType = static_cast<uint8_t>(identityHigh);

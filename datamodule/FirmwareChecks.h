@@ -28,8 +28,8 @@ std::optional<int> ExtensionCode(int ecuType);
 // The firmware extension of a code, without its dot.
 using TExtensionOf = std::function<QString(int code)>;
 // Whether extension (with its leading dot) is exactly the one the ECU's type takes.
-bool CheckExtension(const QString& extension, uint32_t identityLow, uint16_t identityHigh,
-                    const TExtensionOf& extensionOf);
+bool CheckFirmwareExtension(const QString& extension, uint32_t identityLow, uint16_t identityHigh,
+                            const TExtensionOf& extensionOf);
 
 // Whether the image is one the boot loader can be sent as it stands: CR LF separated S-records,
 // each with upper-case digits, a count that matches its length, a good checksum and a size that
@@ -38,7 +38,8 @@ bool CheckExtension(const QString& extension, uint32_t identityLow, uint16_t ide
 bool IsSendableImage(const FirmwareBlock* image);
 
 // Results of the header check.
-enum THeaderResult : int {
+enum THeaderResult : int
+{
     hrCompatible = 0,
     hrCheckValue = 1,         // the header's check value is wrong, or the header cannot be read
     hrEcuType = 2,            // the firmware is for another ECU type
@@ -72,7 +73,7 @@ THeaderScan ScanHeader(const FirmwareBlock* image);
 using TLevelReader = std::function<int()>;
 // 0 when the image may be loaded into the ECU, else a THeaderResult. identityLow holds identity
 // bytes 0 and 1 (byte 0 lowest); programNumber is this program's major << 8 | minor.
-int CheckHeader(const FirmwareBlock* image, uint16_t identityLow, uint16_t identityHigh,
-                const TLevelReader& readLevel, int programNumber);
+int CheckFirmwareHeader(const FirmwareBlock* image, uint16_t identityLow, uint16_t identityHigh,
+                        const TLevelReader& readLevel, int programNumber);
 
 } // namespace FirmwareChecks

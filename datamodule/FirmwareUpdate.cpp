@@ -42,8 +42,8 @@ struct TCodeRow
     const char* Code;
 };
 constexpr TCodeRow Codes[] = {
-    {TOutcome::Updated, ""},         {TOutcome::NoEcu, "P01"},         {TOutcome::WrongExtension, "P02"},
-    {TOutcome::Unreadable, "P03"},   {TOutcome::NotAContainer, "P04"}, {TOutcome::NotRestored, "P14"},
+    {TOutcome::Updated, ""},           {TOutcome::NoEcu, "P01"},         {TOutcome::WrongExtension, "P02"},
+    {TOutcome::Unreadable, "P03"},     {TOutcome::NotAContainer, "P04"}, {TOutcome::NotRestored, "P14"},
     {TOutcome::NotWrittenBack, "P15"}, {TOutcome::EcuDataUnread, "P16"}, {TOutcome::ServiceLocked, "P17"},
     {TOutcome::NotReconnected, "C01"}, {TOutcome::NotIdentified, "C02"}, {TOutcome::ServiceManaged, ""},
 };
@@ -59,7 +59,8 @@ constexpr int FirstRecordResult = -1000;
 
 QString ProgramExtension(int code)
 {
-    const char* extension = ResourceFunctionTable.GetProgExt ? ResourceFunctionTable.GetProgExt(code) : nullptr;
+    const char* extension =
+        ResourceFunctionTable.GetProgExt ? ResourceFunctionTable.GetProgExt(code) : nullptr;
     return extension ? FromWindows1252(extension) : QString();
 }
 
@@ -70,10 +71,7 @@ bool RejectedOnly(ComSerGas& protocol)
 
 } // namespace
 
-TFirmwareUpdate::TFirmwareUpdate(TStreamDati& data)
-    : Data(data)
-{
-}
+TFirmwareUpdate::TFirmwareUpdate(TStreamDati& data) : Data(data) {}
 
 bool TFirmwareUpdate::ServiceManaged() const
 {
@@ -85,7 +83,8 @@ QString TFirmwareUpdate::DownloadCode(int result)
     const auto row = std::ranges::find(DownloadCodes, result, &TDownloadRow::Result);
     if (row != std::end(DownloadCodes))
         return QLatin1String(row->Code);
-    return result <= FirstRecordResult ? u'P' + QString::number(-static_cast<int64_t>(result)) : QStringLiteral("P12");
+    return result <= FirstRecordResult ? u'P' + QString::number(-static_cast<int64_t>(result))
+                                       : QStringLiteral("P12");
 }
 
 QString TFirmwareUpdate::Code(const TResult& result)
@@ -111,9 +110,10 @@ TFirmwareUpdate::TResult TFirmwareUpdate::Run(const QString& fileName, THost& ho
     if (result.Outcome == TOutcome::Updated)
         result = Update(fileName, ecu, host);
     // A session that the update opened and that no download followed is closed again.
-    const bool downloaded = result.Outcome == TOutcome::Updated || result.Outcome == TOutcome::DownloadFailed ||
-                            result.Outcome == TOutcome::NotRestored || result.Outcome == TOutcome::NotWrittenBack ||
-                            result.Outcome == TOutcome::NotReconnected || result.Outcome == TOutcome::NotIdentified;
+    const bool downloaded =
+        result.Outcome == TOutcome::Updated || result.Outcome == TOutcome::DownloadFailed ||
+        result.Outcome == TOutcome::NotRestored || result.Outcome == TOutcome::NotWrittenBack ||
+        result.Outcome == TOutcome::NotReconnected || result.Outcome == TOutcome::NotIdentified;
     if (downloaded)
         protocol->EnableFrameMode();
     else if (!ecu.WasOnLine && protocol->IsConnected())
@@ -129,8 +129,8 @@ TFirmwareUpdate::TResult TFirmwareUpdate::FindAndCheck(const QString& fileName, 
     if (!protocol.FindInterface(ecu.Identity))
         return {TOutcome::NoEcu};
     using namespace FirmwareChecks;
-    if (!CheckExtension(u'.' + QFileInfo(fileName).suffix(), IdentityLow(ecu.Identity), IdentityHigh(ecu.Identity),
-                        ProgramExtension))
+    if (!CheckFirmwareExtension(u'.' + QFileInfo(fileName).suffix(), IdentityLow(ecu.Identity),
+                                IdentityHigh(ecu.Identity), ProgramExtension))
         return {TOutcome::WrongExtension};
     ecu.InBootLoader = ecu.Identity[eiEcuType] == EcuTypeBootLoader;
     // Only a configuration read from this ECU, in a session that is still the same, goes back.
@@ -185,8 +185,7 @@ TFirmwareUpdate::TResult TFirmwareUpdate::ReadEcuData(TEcuData& ecu)
 
 // Reads a value (N elements) into kept; a value the ECU does not know leaves kept empty. False
 // when the read failed otherwise.
-template <size_t N>
-bool TFirmwareUpdate::ReadKept(ParamSpec spec, std::optional<std::array<int, N>>& kept)
+template <size_t N> bool TFirmwareUpdate::ReadKept(ParamSpec spec, std::optional<std::array<int, N>>& kept)
 {
     ComSerGas& protocol = *Data.Protocol();
     std::array<int32_t, N> values{};
@@ -213,7 +212,7 @@ TFirmwareUpdate::TResult TFirmwareUpdate::Update(const QString& fileName, const 
             level = fromEcu;
         return level;
     };
-    const int compatibility = FirmwareChecks::CheckHeader(
+    const int compatibility = FirmwareChecks::CheckFirmwareHeader(
         image.get(), static_cast<uint16_t>(ecu.Identity[0] | ecu.Identity[1] << 8),
         FirmwareChecks::IdentityHigh(ecu.Identity), readLevel, ProgramNumber);
     if (compatibility != FirmwareChecks::hrCompatible)
@@ -308,7 +307,8 @@ TFirmwareUpdate::TResult TFirmwareUpdate::GiveBack(const TEcuData& ecu)
         restored &= Data.WriteCustomerCode(ecu.Identity[eiCustomer]);
     if (ecu.SubCode >= 1 && ecu.SubCode < NoSubCode && Data.CustomerSubCode < NoSubCode)
         restored &= Data.WriteCustomerSubCode(ecu.SubCode);
-    const int variantSubCode = ResourceFunctionTable.GetSubCliCode ? ResourceFunctionTable.GetSubCliCode() & 0xFFFF : 0;
+    const int variantSubCode =
+        ResourceFunctionTable.GetSubCliCode ? ResourceFunctionTable.GetSubCliCode() & 0xFFFF : 0;
     if (Data.CustomerSubCode == 0 && variantSubCode != 0)
         restored &= Data.WriteCustomerSubCode(variantSubCode);
     if (ecu.Counters) {
@@ -316,16 +316,17 @@ TFirmwareUpdate::TResult TFirmwareUpdate::GiveBack(const TEcuData& ecu)
         restored &= protocol.WriteParam(TStreamDati::Spec(PetrolTimeParam, psWord), (*ecu.Counters)[1]);
     }
     if (ecu.Param86)
-        restored &= protocol.WriteParamArray(TStreamDati::Spec(TimeShareParam, TimeShareFlags), ecu.Param86->data());
-    if (ecu.ServiceRecord)
         restored &=
-            protocol.WriteParamArray(TStreamDati::Spec(ServiceParam, ServiceRecordFlags), ecu.ServiceRecord->data());
+            protocol.WriteParamArray(TStreamDati::Spec(TimeShareParam, TimeShareFlags), ecu.Param86->data());
+    if (ecu.ServiceRecord)
+        restored &= protocol.WriteParamArray(TStreamDati::Spec(ServiceParam, ServiceRecordFlags),
+                                             ecu.ServiceRecord->data());
 
     // A write that failed for good may have ended the session; then the rest went nowhere.
     restored = restored && protocol.IsConnected();
-    const bool written = !ecu.CacheIsEcus || (Data.TransferAll(TStreamDati::tmWriteEcu, "", 0,
-                                                                TStreamDati::AllGroups, true) &&
-                                               protocol.IsConnected());
+    const bool written =
+        !ecu.CacheIsEcus || (Data.TransferAll(TStreamDati::tmWriteEcu, "", 0, TStreamDati::AllGroups, true) &&
+                             protocol.IsConnected());
     if (!restored || !written || !ecu.CacheIsEcus)
         protocol.Disconnect();
     if (!restored)

@@ -22,7 +22,8 @@ class TStreamDati;
 class TFirmwareUpdate
 {
 public:
-    enum class TOutcome {
+    enum class TOutcome
+    {
         Updated,        // the new firmware runs and the ECU has its data back
         NoEcu,          // P01: no interface with an ECU answered
         WrongExtension, // P02: the file's extension is not the ECU type's
@@ -89,9 +90,9 @@ private:
     {
         EcuIdentity Identity = {};
         bool InBootLoader = false;
-        bool WasOnLine = false;     // a session was open when the update began
-        bool CacheIsEcus = false;   // the configuration in memory is this ECU's: it is written back
-        int SubCode = 0;            // 0x10000: the ECU has none
+        bool WasOnLine = false;   // a session was open when the update began
+        bool CacheIsEcus = false; // the configuration in memory is this ECU's: it is written back
+        int SubCode = 0;          // 0x10000: the ECU has none
         std::optional<std::array<int, 25>> ServiceRecord;
         std::optional<std::array<int, 2>> Counters; // running time on gas and on petrol, 20-minute units
         std::optional<std::array<int, 3>> Param86;
@@ -99,8 +100,7 @@ private:
 
     TResult FindAndCheck(const QString& fileName, TEcuData& ecu);
     TResult ReadEcuData(TEcuData& ecu);
-    template <size_t N>
-    bool ReadKept(ParamSpec spec, std::optional<std::array<int, N>>& kept);
+    template <size_t N> bool ReadKept(ParamSpec spec, std::optional<std::array<int, N>>& kept);
     TResult Update(const QString& fileName, const TEcuData& ecu, THost& host);
     TResult ReadImage(const QString& fileName, FirmwareBlockPtr& image);
     int Program(const FirmwareBlock* image, WindowHandle progress, THost& host);

@@ -70,8 +70,8 @@ class FirmwareExtension : public testing::TestWithParam<TExtensionCase>
 TEST_P(FirmwareExtension, IsTheOneOfTheEcuType)
 {
     const TExtensionCase& c = GetParam();
-    EXPECT_EQ(CheckExtension(QString::fromLatin1(c.Extension), IdentityLow(c.Identity.data()),
-                             IdentityHigh(c.Identity.data()), ExtensionOf),
+    EXPECT_EQ(CheckFirmwareExtension(QString::fromLatin1(c.Extension), IdentityLow(c.Identity.data()),
+                                     IdentityHigh(c.Identity.data()), ExtensionOf),
               c.Accepted);
 }
 
@@ -117,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TImageCase{"PlainImage", Image(TFirmwareHeaderFields::For(55)), true},
         TImageCase{"EncryptedKind", Image(std::nullopt, true), true},
-        TImageCase{"LastLineWithoutBreak", Lines({Data1}) + End, true},
-        TImageCase{"Empty", "", false},
+        TImageCase{"LastLineWithoutBreak", Lines({Data1}) + End, true}, TImageCase{"Empty", "", false},
         TImageCase{"MarkerAlone", Lines({EncryptedKindMarker()}), false},
         TImageCase{"MarkerNotFirst", Lines({Data1, EncryptedKindMarker(), End}), false},
         TImageCase{"LowerCaseDigits", Lines({Data1.toLower().replace('s', 'S'), End}), false},
@@ -132,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         TImageCase{"NotARecord", Lines({Data1, "HELLO", End}), false},
         TImageCase{"TooLongForTheFrame", Lines({Srecord('1', 0x8000, QByteArray(195, '\x11')), End}), false},
         TImageCase{"LongestThatFits", Lines({Srecord('1', 0x8000, QByteArray(194, '\x11')), End}), true},
-        TImageCase{"DecipheredWithAnotherKey", QByteArray::fromHex("8f11c2a03b7e55d1e4f0a98c3d2177b6"), false}),
+        TImageCase{"DecipheredWithAnotherKey", QByteArray::fromHex("8f11c2a03b7e55d1e4f0a98c3d2177b6"),
+                   false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Compatibility header
@@ -157,8 +157,9 @@ TEST_P(FirmwareHeader, DecidesWhetherTheImageMayLoad)
 {
     const THeaderCase& c = GetParam();
     int reads = 0;
-    const int result = CheckHeader(
-        Block(c.Text).get(), static_cast<uint16_t>(IdentityLow(c.Identity.data())), IdentityHigh(c.Identity.data()),
+    const int result = CheckFirmwareHeader(
+        Block(c.Text).get(), static_cast<uint16_t>(IdentityLow(c.Identity.data())),
+        IdentityHigh(c.Identity.data()),
         [&] {
             ++reads;
             return c.Level;
@@ -196,56 +197,68 @@ QByteArray HeaderDigitsChanged(const std::function<QByteArray(QByteArray)>& chan
 
 INSTANTIATE_TEST_SUITE_P(
     NoHeader, FirmwareHeader,
-    testing::Values(THeaderCase{"LevelZero", NoHeader, Ecu55, 0, Program, hrCompatible, true},
-                    THeaderCase{"LevelTwo", NoHeader, Ecu55, 2, Program, hrOldFirmware, true},
-                    THeaderCase{"BootLoader", NoHeader, Boot55, 0, Program, hrNoHeaderBootLoader, false},
-                    THeaderCase{"Type50", NoHeader, {0x12, 50, 1, 4, 0, 0}, 0, Program, hrNoHeaderType50, false},
-                    THeaderCase{"TwoS0Records", Lines({Name, HeaderRecord(TFirmwareHeaderFields::For(55)), Data1, End}),
-                                Ecu55, 1, Program, hrOldFirmware, true},
-                    THeaderCase{"FourS0Records",
-                                Lines({Name, HeaderRecord(TFirmwareHeaderFields::For(55)), Name, Name, Data1, End}),
-                                Ecu55, 0, Program, hrCompatible, true},
-                    THeaderCase{"EmptyImage", "", Ecu55, 0, Program, hrCompatible, true}),
+    testing::Values(
+        THeaderCase{"LevelZero", NoHeader, Ecu55, 0, Program, hrCompatible, true},
+        THeaderCase{"LevelTwo", NoHeader, Ecu55, 2, Program, hrOldFirmware, true},
+        THeaderCase{"BootLoader", NoHeader, Boot55, 0, Program, hrNoHeaderBootLoader, false},
+        THeaderCase{"Type50", NoHeader, {0x12, 50, 1, 4, 0, 0}, 0, Program, hrNoHeaderType50, false},
+        THeaderCase{"TwoS0Records", Lines({Name, HeaderRecord(TFirmwareHeaderFields::For(55)), Data1, End}),
+                    Ecu55, 1, Program, hrOldFirmware, true},
+        THeaderCase{"FourS0Records",
+                    Lines({Name, HeaderRecord(TFirmwareHeaderFields::For(55)), Name, Name, Data1, End}),
+                    Ecu55, 0, Program, hrCompatible, true},
+        THeaderCase{"EmptyImage", "", Ecu55, 0, Program, hrCompatible, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
     WithHeader, FirmwareHeader,
     testing::Values(
         THeaderCase{"Compatible", Header55, Ecu55, 0, Program, hrCompatible, true},
-        THeaderCase{"SecondCheckValue", WithHeader(Fields(55, [](auto& f) { f.Check = 0x4D; })), Ecu55, 0, Program,
-                    hrCompatible, true},
-        THeaderCase{"WrongCheckValue", WithHeader(Fields(55, [](auto& f) { f.Check = 0x00; })), Ecu55, 0, Program,
-                    hrCheckValue, false},
-        THeaderCase{"OtherType", WithHeader(TFirmwareHeaderFields::For(56)), Ecu55, 0, Program, hrEcuType, false},
-        THeaderCase{"TypeAboveSeventyF", WithHeader(TFirmwareHeaderFields::For(0x85)), {0xF0, 0x85, 1, 4, 0, 0}, 0,
+        THeaderCase{"SecondCheckValue", WithHeader(Fields(55, [](auto& f) { f.Check = 0x4D; })), Ecu55, 0,
                     Program, hrCompatible, true},
+        THeaderCase{"WrongCheckValue", WithHeader(Fields(55, [](auto& f) { f.Check = 0x00; })), Ecu55, 0,
+                    Program, hrCheckValue, false},
+        THeaderCase{"OtherType", WithHeader(TFirmwareHeaderFields::For(56)), Ecu55, 0, Program, hrEcuType,
+                    false},
+        THeaderCase{"TypeAboveSeventyF",
+                    WithHeader(TFirmwareHeaderFields::For(0x85)),
+                    {0xF0, 0x85, 1, 4, 0, 0},
+                    0,
+                    Program,
+                    hrCompatible,
+                    true},
         THeaderCase{"BootLoaderByType4", Header55, Boot55, 5, Program, hrCompatible, false},
         THeaderCase{"BootLoaderOtherType", Header55, {0x12, 3, 1, 4, 56, 0}, 0, Program, hrEcuType, false},
-        THeaderCase{"LevelAllowed", WithHeader(Fields(55, [](auto& f) { f.LevelMask = 0x05; })), Ecu55, 2, Program,
-                    hrCompatible, true},
-        THeaderCase{"LevelNotAllowed", WithHeader(Fields(55, [](auto& f) { f.LevelMask = 0x05; })), Ecu55, 1, Program,
-                    hrLevel, true},
-        THeaderCase{"LevelMaskZero", WithHeader(Fields(55, [](auto& f) { f.LevelMask = 0; })), Ecu55, 0, Program,
-                    hrLevel, true},
-        THeaderCase{"LevelBeyondTheMask", Header55, Ecu55, 9, Program, hrLevel, true},
-        THeaderCase{"LevelOneOldFirmware", WithHeader(Fields(55, [](auto& f) { f.FirmwareVersion = 0x0402; })), Ecu55,
-                    1, Program, hrOldFirmware, true},
-        THeaderCase{"LevelOneFirmware403", WithHeader(Fields(55, [](auto& f) { f.FirmwareVersion = 0x0403; })), Ecu55,
-                    1, Program, hrCompatible, true},
-        THeaderCase{"ProgramTooOld", WithHeader(Fields(55, [](auto& f) { f.MinProgramVersion = 0x0206; })), Ecu55, 0,
-                    0x0205, hrOldProgram, true},
-        THeaderCase{"ProgramJustNewEnough", WithHeader(Fields(55, [](auto& f) { f.MinProgramVersion = 0x0206; })),
-                    Ecu55, 0, 0x0206, hrCompatible, true},
-        THeaderCase{"BootLoaderProgramTooOld", WithHeader(Fields(55, [](auto& f) { f.MinProgramVersion = 0x0400; })),
-                    Boot55, 0, Program, hrOldProgram, false},
-        THeaderCase{"EncryptedKindMarkerIsTheFirstRecord", WithHeader(TFirmwareHeaderFields::For(55), true), Ecu55, 0,
+        THeaderCase{"LevelAllowed", WithHeader(Fields(55, [](auto& f) { f.LevelMask = 0x05; })), Ecu55, 2,
                     Program, hrCompatible, true},
-        THeaderCase{"LowerCaseDigits", HeaderDigitsChanged([](QByteArray l) { return "S0" + l.mid(2).toLower(); }),
+        THeaderCase{"LevelNotAllowed", WithHeader(Fields(55, [](auto& f) { f.LevelMask = 0x05; })), Ecu55, 1,
+                    Program, hrLevel, true},
+        THeaderCase{"LevelMaskZero", WithHeader(Fields(55, [](auto& f) { f.LevelMask = 0; })), Ecu55, 0,
+                    Program, hrLevel, true},
+        THeaderCase{"LevelBeyondTheMask", Header55, Ecu55, 9, Program, hrLevel, true},
+        THeaderCase{"LevelOneOldFirmware",
+                    WithHeader(Fields(55, [](auto& f) { f.FirmwareVersion = 0x0402; })), Ecu55, 1, Program,
+                    hrOldFirmware, true},
+        THeaderCase{"LevelOneFirmware403",
+                    WithHeader(Fields(55, [](auto& f) { f.FirmwareVersion = 0x0403; })), Ecu55, 1, Program,
+                    hrCompatible, true},
+        THeaderCase{"ProgramTooOld", WithHeader(Fields(55, [](auto& f) { f.MinProgramVersion = 0x0206; })),
+                    Ecu55, 0, 0x0205, hrOldProgram, true},
+        THeaderCase{"ProgramJustNewEnough",
+                    WithHeader(Fields(55, [](auto& f) { f.MinProgramVersion = 0x0206; })), Ecu55, 0, 0x0206,
+                    hrCompatible, true},
+        THeaderCase{"BootLoaderProgramTooOld",
+                    WithHeader(Fields(55, [](auto& f) { f.MinProgramVersion = 0x0400; })), Boot55, 0, Program,
+                    hrOldProgram, false},
+        THeaderCase{"EncryptedKindMarkerIsTheFirstRecord", WithHeader(TFirmwareHeaderFields::For(55), true),
                     Ecu55, 0, Program, hrCompatible, true},
-        THeaderCase{"NotHexadecimal", HeaderDigitsChanged([](QByteArray l) { return l.replace(10, 1, "G"); }), Ecu55,
-                    0, Program, hrCheckValue, false},
-        THeaderCase{"ShortRecord", Lines({Name, "S00300FC", Name, Data1, End}), Ecu55, 0, Program, hrCheckValue,
-                    false}),
+        THeaderCase{"LowerCaseDigits",
+                    HeaderDigitsChanged([](QByteArray l) { return "S0" + l.mid(2).toLower(); }), Ecu55, 0,
+                    Program, hrCompatible, true},
+        THeaderCase{"NotHexadecimal", HeaderDigitsChanged([](QByteArray l) { return l.replace(10, 1, "G"); }),
+                    Ecu55, 0, Program, hrCheckValue, false},
+        THeaderCase{"ShortRecord", Lines({Name, "S00300FC", Name, Data1, End}), Ecu55, 0, Program,
+                    hrCheckValue, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -36,7 +36,7 @@ constexpr int SubCode = 0x1234;
 constexpr int GasTime = 1500;
 constexpr int PetrolTime = 700;
 const std::vector<int> TimeShare = {11, 22, 33};
-const std::vector<int> ServiceRecord = {0x04, 0x10, 0x27, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+const std::vector<int> ServiceRecord = {0x04, 0x10, 0x27, 1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
                                         11,   12,   13,   14, 15, 16, 17, 18, 19, 20, 21, 22};
 constexpr const char* EcuConfigName = "Kept config";
 constexpr uint8_t ReducerTempParam = 15; // a configuration value the new firmware loses
@@ -169,7 +169,8 @@ protected:
         std::vector<int> ids;
         for (const auto& f : Sim.Trace()) {
             const int group = f.at(0) >> 3;
-            if (f[0] != 'S' && (group == fgWriteParam || group == fgWriteArray) && (ids.empty() || ids.back() != f[1]))
+            if (f[0] != 'S' && (group == fgWriteParam || group == fgWriteArray) &&
+                (ids.empty() || ids.back() != f[1]))
                 ids.push_back(f[1]);
         }
         return ids;
@@ -301,9 +302,10 @@ INSTANTIATE_TEST_SUITE_P(
                       return f.FirmwareFile(GoodSpec());
                   },
                   "P01", false},
-        TFileCase{"WrongExtension", [](auto& f) { return f.FirmwareFile(GoodSpec(), "update.vfx"); }, "P02", false},
-        TFileCase{"ExtensionInCapitals", [](auto& f) { return f.FirmwareFile(GoodSpec(), "update.VFW"); }, "P02",
+        TFileCase{"WrongExtension", [](auto& f) { return f.FirmwareFile(GoodSpec(), "update.vfx"); }, "P02",
                   false},
+        TFileCase{"ExtensionInCapitals", [](auto& f) { return f.FirmwareFile(GoodSpec(), "update.VFW"); },
+                  "P02", false},
         TFileCase{"MissingFile", [](auto&) { return QStringLiteral("/nonexistent/update.vfw"); }, "P03"},
         TFileCase{"ShortFile", [](auto& f) { return f.WriteFile("ENCRYPTED_FILE"); }, "P03"},
         TFileCase{"BadMarker",
@@ -313,26 +315,30 @@ INSTANTIATE_TEST_SUITE_P(
                       return f.WriteFile(container);
                   },
                   "P04"},
-        TFileCase{"MarkerWithoutContainer", [](auto& f) { return f.WriteFile("ENCRYPTED_FILE_V_01.01 and more"); },
-                  "P04"},
+        TFileCase{"MarkerWithoutContainer",
+                  [](auto& f) { return f.WriteFile("ENCRYPTED_FILE_V_01.01 and more"); }, "P04"},
         TFileCase{"DamagedContainer",
                   [](auto& f) {
-                      return f.WriteFile(WithMaskByteChanged(BuildFirmwareContainer(BuildFirmwareImage(GoodSpec()).Text)));
+                      return f.WriteFile(
+                          WithMaskByteChanged(BuildFirmwareContainer(BuildFirmwareImage(GoodSpec()).Text)));
                   },
                   "P04"},
-        TFileCase{"PlainSrecordFile", [](auto& f) { return f.WriteFile(BuildFirmwareImage(GoodSpec()).Text); }, "P04"},
+        TFileCase{"PlainSrecordFile",
+                  [](auto& f) { return f.WriteFile(BuildFirmwareImage(GoodSpec()).Text); }, "P04"},
         TFileCase{"BadHeader",
                   [](auto& f) {
                       return f.FirmwareFile({.Size = 64, .Header = Header([](auto& h) { h.Check = 0x11; })});
                   },
                   "P13/1"},
-        TFileCase{"OtherEcuType",
-                  [](auto& f) { return f.FirmwareFile({.Size = 64, .Header = TFirmwareHeaderFields::For(56)}); },
-                  "P13/2"},
+        TFileCase{
+            "OtherEcuType",
+            [](auto& f) { return f.FirmwareFile({.Size = 64, .Header = TFirmwareHeaderFields::For(56)}); },
+            "P13/2"},
         TFileCase{"LevelNotAllowed",
                   [](auto& f) {
                       f.Ecu().SetParam(EcuLevelParam, 0, 2);
-                      return f.FirmwareFile({.Size = 64, .Header = Header([](auto& h) { h.LevelMask = 0x01; })});
+                      return f.FirmwareFile(
+                          {.Size = 64, .Header = Header([](auto& h) { h.LevelMask = 0x01; })});
                   },
                   "P13/3"},
         TFileCase{"NoHeaderForAnEcuOfALevel",
@@ -343,8 +349,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "P13/4"},
         TFileCase{"ProgramTooOld",
                   [](auto& f) {
-                      return f.FirmwareFile(
-                          {.Size = 64, .Header = Header([](auto& h) { h.MinProgramVersion = ProgramNumber + 1; })});
+                      return f.FirmwareFile({.Size = 64, .Header = Header([](auto& h) {
+                                                             h.MinProgramVersion = ProgramNumber + 1;
+                                                         })});
                   },
                   "P13/5"}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -376,24 +383,25 @@ TEST_P(EcuDataKept, OrTheUpdateDoesNotStart)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EcuDataKept,
-    testing::Values(TKeptCase{"NoSession",
-                              [](TEcuSimulator& sim) {
-                                  sim.Edit([](TEcuModel& ecu) {
-                                      ecu.SetCommand(EcuCmdConnect,
-                                                     [](const TEcuRequest& r) { return TEcuReply::Error(r.Id, 0); },
-                                                     false);
-                                  });
-                              },
-                              TOutcome::EcuDataUnread},
-                    // The line goes dead early among the reads, or just before the last counter.
-                    TKeptCase{"LineDeadAfterTheSessionOpened", [](TEcuSimulator& sim) { sim.DropLineAfter(2); },
-                              TOutcome::EcuDataUnread},
-                    TKeptCase{"LineDeadBeforeTheRunningTimes", [](TEcuSimulator& sim) { sim.DropLineAfter(5); },
-                              TOutcome::EcuDataUnread},
-                    TKeptCase{"ServiceManagementOn", [](TEcuSimulator& sim) { sim.SetParam(ServiceParam, 0, 0x05); },
-                              TOutcome::ServiceLocked},
-                    TKeptCase{"ChangeoverToGasInhibited",
-                              [](TEcuSimulator& sim) { sim.SetParam(ServiceParam, 0, 0x06); }, TOutcome::ServiceLocked}),
+    testing::Values(
+        TKeptCase{"NoSession",
+                  [](TEcuSimulator& sim) {
+                      sim.Edit([](TEcuModel& ecu) {
+                          ecu.SetCommand(
+                              EcuCmdConnect, [](const TEcuRequest& r) { return TEcuReply::Error(r.Id, 0); },
+                              false);
+                      });
+                  },
+                  TOutcome::EcuDataUnread},
+        // The line goes dead early among the reads, or just before the last counter.
+        TKeptCase{"LineDeadAfterTheSessionOpened", [](TEcuSimulator& sim) { sim.DropLineAfter(2); },
+                  TOutcome::EcuDataUnread},
+        TKeptCase{"LineDeadBeforeTheRunningTimes", [](TEcuSimulator& sim) { sim.DropLineAfter(5); },
+                  TOutcome::EcuDataUnread},
+        TKeptCase{"ServiceManagementOn", [](TEcuSimulator& sim) { sim.SetParam(ServiceParam, 0, 0x05); },
+                  TOutcome::ServiceLocked},
+        TKeptCase{"ChangeoverToGasInhibited", [](TEcuSimulator& sim) { sim.SetParam(ServiceParam, 0, 0x06); },
+                  TOutcome::ServiceLocked}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- Download results
@@ -427,28 +435,37 @@ TEST_P(DownloadResult, EndsWithItsCodeAfterFiveAttempts)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DownloadResult,
-    testing::Values(TDownloadCase{"StatusOne", [](TBootLoader& b) { b.Status = 1; }, 1, "P05"},
-                    TDownloadCase{"StatusTwo", [](TBootLoader& b) { b.Status = 2; }, 2, "P06"},
-                    TDownloadCase{"NoBootLoader", [](TBootLoader& b) { b.Enterable = false; }, -1, "P07"},
-                    TDownloadCase{"NoStatus", [](TBootLoader& b) { b.StatusSilent = true; }, -2, "P08"},
-                    TDownloadCase{"StartRefused", [](TBootLoader& b) { b.StartRefused = true; }, -3, "P09"},
-                    TDownloadCase{"EncryptingEcu", [](TBootLoader& b) { b.Identity[eiMajor] |= 0x80; }, -5, "P11"},
-                    TDownloadCase{"OtherStatus", [](TBootLoader& b) { b.Status = 0x30; }, 0x30, "P12"},
-                    TDownloadCase{"RecordRefused", [](TBootLoader& b) { b.RefuseRecord(1, -1); }, -1004, "P1004"}),
+    testing::Values(
+        TDownloadCase{"StatusOne", [](TBootLoader& b) { b.Status = 1; }, 1, "P05"},
+        TDownloadCase{"StatusTwo", [](TBootLoader& b) { b.Status = 2; }, 2, "P06"},
+        TDownloadCase{"NoBootLoader", [](TBootLoader& b) { b.Enterable = false; }, -1, "P07"},
+        TDownloadCase{"NoStatus", [](TBootLoader& b) { b.StatusSilent = true; }, -2, "P08"},
+        TDownloadCase{"StartRefused", [](TBootLoader& b) { b.StartRefused = true; }, -3, "P09"},
+        TDownloadCase{"EncryptingEcu", [](TBootLoader& b) { b.Identity[eiMajor] |= 0x80; }, -5, "P11"},
+        TDownloadCase{"OtherStatus", [](TBootLoader& b) { b.Status = 0x30; }, 0x30, "P12"},
+        TDownloadCase{"RecordRefused", [](TBootLoader& b) { b.RefuseRecord(1, -1); }, -1004, "P1004"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(FirmwareUpdateCodes, NameEveryResult)
 {
     using R = TFirmwareUpdate::TResult;
     const std::pair<R, const char*> cases[] = {
-        {{TOutcome::NoEcu}, "P01"},           {{TOutcome::WrongExtension}, "P02"},
-        {{TOutcome::Unreadable}, "P03"},      {{TOutcome::NotAContainer}, "P04"},
-        {{TOutcome::DownloadFailed, -4}, "P10"}, {{TOutcome::DownloadFailed, -1000}, "P1000"},
-        {{TOutcome::DownloadFailed, -999}, "P12"}, {{TOutcome::Incompatible, 7}, "P13/7"},
-        {{TOutcome::NotRestored}, "P14"},     {{TOutcome::NotWrittenBack}, "P15"},
-        {{TOutcome::EcuDataUnread}, "P16"},   {{TOutcome::ServiceLocked}, "P17"},
-        {{TOutcome::NotReconnected}, "C01"},  {{TOutcome::NotIdentified}, "C02"},
-        {{TOutcome::ServiceManaged}, ""},     {{TOutcome::Updated}, ""},
+        {{TOutcome::NoEcu}, "P01"},
+        {{TOutcome::WrongExtension}, "P02"},
+        {{TOutcome::Unreadable}, "P03"},
+        {{TOutcome::NotAContainer}, "P04"},
+        {{TOutcome::DownloadFailed, -4}, "P10"},
+        {{TOutcome::DownloadFailed, -1000}, "P1000"},
+        {{TOutcome::DownloadFailed, -999}, "P12"},
+        {{TOutcome::Incompatible, 7}, "P13/7"},
+        {{TOutcome::NotRestored}, "P14"},
+        {{TOutcome::NotWrittenBack}, "P15"},
+        {{TOutcome::EcuDataUnread}, "P16"},
+        {{TOutcome::ServiceLocked}, "P17"},
+        {{TOutcome::NotReconnected}, "C01"},
+        {{TOutcome::NotIdentified}, "C02"},
+        {{TOutcome::ServiceManaged}, ""},
+        {{TOutcome::Updated}, ""},
     };
     for (const auto& [result, code] : cases)
         EXPECT_EQ(TFirmwareUpdate::Code(result), QLatin1String(code)) << code;
@@ -492,17 +509,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AfterTheDownload,
     testing::Values(
         TAfterCase{"NoAnswerAndTheInstallerGivesUp",
-                   [](TEcuModel& ecu) { ecu.SetCommand(EcuCmdConnect, Refused, false); }, 1, TOutcome::NotReconnected,
-                   {"preparing", "reconnecting", "retry?", "retry?"}, false},
-        TAfterCase{"NotIdentified", [](TEcuModel& ecu) { ecu.SetCommand(EcuCmdIdentify, Refused, false); }, 0,
-                   TOutcome::NotIdentified, {"preparing", "reconnecting"}, false},
+                   [](TEcuModel& ecu) { ecu.SetCommand(EcuCmdConnect, Refused, false); },
+                   1,
+                   TOutcome::NotReconnected,
+                   {"preparing", "reconnecting", "retry?", "retry?"},
+                   false},
+        TAfterCase{"NotIdentified",
+                   [](TEcuModel& ecu) { ecu.SetCommand(EcuCmdIdentify, Refused, false); },
+                   0,
+                   TOutcome::NotIdentified,
+                   {"preparing", "reconnecting"},
+                   false},
         TAfterCase{"ParameterEightySixNotTaken",
-                   [](TEcuModel& ecu) { ecu.Params.Define(EcuParamShapes::Words(TimeShareParam, 2)); }, 0,
-                   TOutcome::NotRestored, {"preparing", "reconnecting", "restoring"}, false},
+                   [](TEcuModel& ecu) { ecu.Params.Define(EcuParamShapes::Words(TimeShareParam, 2)); },
+                   0,
+                   TOutcome::NotRestored,
+                   {"preparing", "reconnecting", "restoring"},
+                   false},
         TAfterCase{"CustomerCodeNotTaken",
-                   [](TEcuModel& ecu) { ecu.Params.Define(EcuParamShapes::Words(CustomerCodeParam, 1)); }, 0,
-                   TOutcome::NotRestored, {"preparing", "reconnecting", "restoring"}, false},
+                   [](TEcuModel& ecu) { ecu.Params.Define(EcuParamShapes::Words(CustomerCodeParam, 1)); },
+                   0,
+                   TOutcome::NotRestored,
+                   {"preparing", "reconnecting", "restoring"},
+                   false},
         TAfterCase{"ConfigurationNotTaken",
-                   [](TEcuModel& ecu) { ecu.Params.Define(EcuParamShapes::Words(ReducerTempParam, 1)); }, 0,
-                   TOutcome::NotWrittenBack, {"preparing", "reconnecting", "restoring"}, false}),
+                   [](TEcuModel& ecu) { ecu.Params.Define(EcuParamShapes::Words(ReducerTempParam, 1)); },
+                   0,
+                   TOutcome::NotWrittenBack,
+                   {"preparing", "reconnecting", "restoring"},
+                   false}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -14,10 +14,10 @@
 // The fields of a compatibility header, as the firmware's maker sets them.
 struct TFirmwareHeaderFields
 {
-    uint8_t Check = 0;             // one of the accepted values makes the header valid
+    uint8_t Check = 0; // one of the accepted values makes the header valid
     uint8_t EcuType = 0;
-    uint8_t LevelMask = 0;         // bit n: ECUs of level n may take the firmware
-    uint16_t FirmwareVersion = 0;  // major << 8 | minor
+    uint8_t LevelMask = 0;          // bit n: ECUs of level n may take the firmware
+    uint16_t FirmwareVersion = 0;   // major << 8 | minor
     uint16_t MinProgramVersion = 0; // the oldest program (major << 8 | minor) that may load it
 
     // A valid header for every level of this ECU type, version 4.10, any program.
