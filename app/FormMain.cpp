@@ -476,9 +476,8 @@ bool TFormMain::MayStartConnection() const
     return ModalDepth == 0 && !TFormAttesa::Active() && !QApplication::activeModalWidget();
 }
 
-// ---- Handlers of the firmware update and the window actions. Their work arrives with those windows.
+// ---- Handlers of the window actions. Their work arrives with those windows.
 
-void TFormMain::ActionProgrammaExecute() {}
 void TFormMain::ActionConfExecute() {}
 void TFormMain::ActionDiagnosiExecute() {}
 void TFormMain::ActionVisualizzaExecute() {}

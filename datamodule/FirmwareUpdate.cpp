@@ -109,15 +109,20 @@ TFirmwareUpdate::TResult TFirmwareUpdate::Run(const QString& fileName, THost& ho
     TResult result = FindAndCheck(fileName, ecu);
     if (result.Outcome == TOutcome::Updated)
         result = Update(fileName, ecu, host);
-    // A session that the update opened and that no download followed is closed again.
+    // Without a download, the session is left as the update found it.
     const bool downloaded =
         result.Outcome == TOutcome::Updated || result.Outcome == TOutcome::DownloadFailed ||
         result.Outcome == TOutcome::NotRestored || result.Outcome == TOutcome::NotWrittenBack ||
         result.Outcome == TOutcome::NotReconnected || result.Outcome == TOutcome::NotIdentified;
-    if (downloaded)
+    if (downloaded) {
         protocol->EnableFrameMode();
-    else if (!ecu.WasOnLine && protocol->IsConnected())
+    } else if (!ecu.WasOnLine && protocol->IsConnected()) {
         protocol->Disconnect();
+    } else if (ecu.CacheIsEcus && !protocol->IsConnected() && result.Outcome != TOutcome::EcuDataUnread &&
+               result.Outcome != TOutcome::ServiceLocked) {
+        // The search for the ECU ended the session that the update found; it goes on as it was.
+        protocol->Connect();
+    }
     return result;
 }
 
@@ -128,14 +133,14 @@ TFirmwareUpdate::TResult TFirmwareUpdate::FindAndCheck(const QString& fileName, 
     ComSerGas& protocol = *Data.Protocol();
     if (!protocol.FindInterface(ecu.Identity))
         return {TOutcome::NoEcu};
-    using namespace FirmwareChecks;
-    if (!CheckFirmwareExtension(u'.' + QFileInfo(fileName).suffix(), IdentityLow(ecu.Identity),
-                                IdentityHigh(ecu.Identity), ProgramExtension))
-        return {TOutcome::WrongExtension};
     ecu.InBootLoader = ecu.Identity[eiEcuType] == EcuTypeBootLoader;
     // Only a configuration read from this ECU, in a session that is still the same, goes back.
     ecu.CacheIsEcus = ecu.WasOnLine && !ecu.InBootLoader &&
                       std::equal(ecu.Identity, ecu.Identity + 4, static_cast<const uint8_t*>(Data.Identity));
+    using namespace FirmwareChecks;
+    if (!CheckFirmwareExtension(u'.' + QFileInfo(fileName).suffix(), IdentityLow(ecu.Identity),
+                                IdentityHigh(ecu.Identity), ProgramExtension))
+        return {TOutcome::WrongExtension};
     const TResult kept = ReadEcuData(ecu);
     if (kept.Outcome != TOutcome::Updated)
         return kept;
