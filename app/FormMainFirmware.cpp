@@ -14,6 +14,7 @@
 #include "StreamDati.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -191,6 +192,9 @@ void TFormMain::PrepareFirmwareDialog()
     TTranslator* t = StreamDati->Translator;
     OpenDialogFile->Title = t->GetString(DialogTitleText);
     OpenDialogFile->DefaultExt.clear();
+    // The dialog starts in the data folder's firmware folder, which is made when it is missing.
+    if (!OpenDialogFile->InitialDir.isEmpty())
+        QDir().mkpath(OpenDialogFile->InitialDir);
     const int ecuType = StreamDati->EcuType;
     if (IsEcuConnected()) {
         const auto row = std::ranges::find(ConnectedFilters, ecuType, &TConnectedFilter::EcuType);

@@ -177,6 +177,8 @@ protected:
 
 TEST_F(MainWindowFirmware, UpdatesTheEcuWithItsProgressShownAndItsDataBack)
 {
+    FormMain->FormShow(); // the dialogs' folders
+    CursorBefore = CursorShape();
     ConnectNow();
     ASSERT_TRUE(Connected());
     TProgressRecorder progress;
@@ -189,6 +191,7 @@ TEST_F(MainWindowFirmware, UpdatesTheEcuWithItsProgressShownAndItsDataBack)
     EXPECT_EQ(Dialogs[0].DefaultExt, QString());
     EXPECT_FALSE(Dialogs[0].MayStartConnection);
     EXPECT_EQ(FormMain->OpenDialogFile->Title, Text(284));
+    EXPECT_TRUE(QDir(FormMain->OpenDialogFile->InitialDir).exists());
     ASSERT_FALSE(progress.Percentages.empty());
     EXPECT_EQ(progress.Percentages.back(), 100);
 
