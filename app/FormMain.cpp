@@ -478,7 +478,6 @@ bool TFormMain::MayStartConnection() const
 
 // ---- Handlers of the window actions. Their work arrives with those windows.
 
-void TFormMain::ActionConfExecute() {}
 void TFormMain::ActionDiagnosiExecute() {}
 void TFormMain::ActionVisualizzaExecute() {}
 void TFormMain::ActionTaraExecute() {}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "EcuSession.h"
+#include "LiveValues.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -137,20 +138,7 @@ public:
     QLabel* ImageNotError = nullptr;
     // The live frame as the last tick decoded it; bank 2 keeps its values through a frame
     // without it.
-    uint16_t LiveRpm = 0;
-    double LiveLambda1 = 0;
-    double LiveLambda2 = 0;
-    double LiveGasTime1 = 0;
-    double LivePetrolTime1 = 0;
-    double LiveGasTime2 = 0;
-    double LivePetrolTime2 = 0;
-    uint8_t LiveStatus = 0;
-    uint8_t LiveLevel = 0;
-    uint8_t LiveReducerTemp = 0;
-    uint8_t LiveGasTemp = 0;
-    int LiveGasPressure = 0;      // hundredths of a bar
-    int LiveManifoldPressure = 0; // hundredths of a bar
-    int LiveGasCorrection = 0;
+    TLiveValues Live;
 
     QMenu* MenuFile = nullptr;
     QAction* MenuApri = nullptr;

@@ -5,14 +5,19 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "FormService.h"
 #include "ImageButton.h"
 #include "LiveDisplay.h"
+#include "LiveIndicators.h"
+#include "ModalScope.h"
+#include "PanelImage.h"
 #include "ProgramImages.h"
-#include "SensorCurves.h"
+#include "ResourcePicture.h"
 #include "StreamDati.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,8 +39,6 @@ constexpr uint32_t SlowCyclePauseMs = 2;
 constexpr uint32_t FuelSwitchPauseMs = 500;
 constexpr int ErrorWords = 5;
 constexpr int ErrorWordsKind = 1;
-constexpr int LambdaReferenceVariable = 5;
-constexpr int EcuTypeWithoutLambda = 93;
 constexpr int PcCommandsFuelOption = 4;
 constexpr int CommandedGasOption = 5;
 constexpr int ServiceCountdownFlag = 0;
@@ -157,10 +160,24 @@ private:
     int Columns = 0;
 };
 
-void ShowLambdaCaption(QLabel* caption, const QColor& colour, bool enabled)
+// The service dialog's panels all take the frame of resource pictures 20 to 27, its exit button
+// pictures 122 and 123.
+void DressServiceDialog(TFormService& dialog)
 {
-    SetPaletteColor(caption, QPalette::Window, colour);
-    caption->setEnabled(enabled);
+    constexpr int FirstFramePicture = 20;
+    constexpr TPanelImage::TPiece Pieces[] = {TPanelImage::BottomLeft,  TPanelImage::BottomCenter,
+                                              TPanelImage::BottomRight, TPanelImage::CenterLeft,
+                                              TPanelImage::CenterRight, TPanelImage::TopLeft,
+                                              TPanelImage::TopCenter,   TPanelImage::TopRight};
+    for (size_t i = 0; i < std::size(Pieces); ++i) {
+        const QPixmap picture = ResourcePicture(FirstFramePicture + int(i));
+        for (TPanelImage* panel : {dialog.PanelPin, dialog.PanelData, dialog.PanelService, dialog.PanelNewPin})
+            panel->SetPicture(Pieces[i], picture);
+    }
+    dialog.ButtonExit->SetPictureNotSelected(ResourcePicture(122));
+    const QPixmap selected = ResourcePicture(123);
+    dialog.ButtonExit->SetPictureSelected(selected);
+    dialog.ButtonExit->SetPictureFocused(selected);
 }
 
 } // namespace
@@ -262,7 +279,7 @@ void TFormMain::TimerDatiTimer()
     DecodeLiveFrame();
     ShowLiveValues();
     ShowLambdaProbes();
-    LabCutoff->setVisible(LiveStatus & TLiveFrame::sfCutOff);
+    LabCutoff->setVisible(Live.StateFlags & TLiveFrame::sfCutOff);
     ShowFuelAndLevel();
     if (DataTickCount % SlowCycleTicks == 0)
         RunSlowCycle();
@@ -272,108 +289,29 @@ void TFormMain::TimerDatiTimer()
 
 void TFormMain::DecodeLiveFrame()
 {
-    const TLiveFrame frame = StreamDati->GetLiveFrame();
-    LiveRpm = frame.Rpm;
-    LiveLambda1 = TLiveFrame::Volts(frame.Lambda1);
-    LiveGasTime1 = StreamDati->TimeFromRaw(frame.GasTime1);
-    LivePetrolTime1 = StreamDati->TimeFromRaw(frame.PetrolTime1);
-    LiveStatus = frame.StateFlags;
-    LiveReducerTemp = frame.ReducerTemp;
-    LiveLevel = frame.Level;
-    LiveGasPressure = TLiveFrame::PressureHundredths(frame.GasPressure);
-    LiveGasTemp = frame.GasTemp;
-    LiveManifoldPressure = TLiveFrame::PressureHundredths(frame.ManifoldPressure);
-    LiveGasCorrection = frame.GasCorrection;
-    if (!frame.SecondBank)
-        return;
-    LiveLambda2 = TLiveFrame::Volts(frame.Lambda2);
-    LiveGasTime2 = StreamDati->TimeFromRaw(frame.GasTime2);
-    LivePetrolTime2 = StreamDati->TimeFromRaw(frame.PetrolTime2);
+    Live.Decode(StreamDati->GetLiveFrame(), *StreamDati);
 }
 
 void TFormMain::ShowLiveValues()
 {
-    LabGiri->setText(QString::number(LiveRpm));
-    LabApMot->setText(TLiveDisplay::TimeText(LiveGasTime1));
-    LabApMotBenz->setText(TLiveDisplay::TimeText(LivePetrolTime1));
-    const bool twoBanks = StreamDati->HasSecondBank();
-    LabApMot2->setText(TLiveDisplay::BankTwoTimeText(twoBanks ? LiveGasTime2 : 0));
-    LabApMot2Benz->setText(TLiveDisplay::BankTwoTimeText(twoBanks ? LivePetrolTime2 : 0));
-    LabApMot2->setEnabled(twoBanks);
-    LabApMot2Benz->setEnabled(twoBanks);
-
-    // Without probe positions every probe counts as fitted, except on the ECU type that has none.
-    const auto probeShown = [](int probe) {
-        return StreamDati->LambdaProbesSupported ? StreamDati->IsLambdaProbeConnected(probe)
-                                                 : StreamDati->EcuType != EcuTypeWithoutLambda;
-    };
-    LabLambda->setText(probeShown(1) ? TLiveDisplay::VoltsText(LiveLambda1) : TextNotAvailable);
-    LabLambda2->setText(probeShown(2) ? TLiveDisplay::VoltsText(LiveLambda2) : TextNotAvailable);
-
-    LabPressione->setText(TLiveDisplay::PressureText(LiveGasPressure, TextNotAvailable));
-    LabPressioneColl->setText(TLiveDisplay::PressureText(LiveManifoldPressure, TextNotAvailable));
-    LabCorrGas->setText(QString::number(LiveGasCorrection));
-    LabTempGas->setText(TLiveDisplay::TemperatureText(LiveGasTemp, GasTempFromRaw, TextNotAvailable));
-    LabTempRid->setText(TLiveDisplay::TemperatureText(LiveReducerTemp, ReducerTempFromRaw, TextNotAvailable));
+    TLiveIndicators::ShowValues({LabGiri, LabApMot, LabApMotBenz, LabApMot2, LabApMot2Benz, LabLambda, LabLambda2,
+                                 LabPressione, LabPressioneColl, LabCorrGas, LabTempGas, LabTempRid},
+                                Live, *StreamDati, TextNotAvailable);
 }
 
-// Each probe's caption: green on the lean side of the reference, red on the rich side (a rear
-// probe: lean below 0.55 V), greyed while the ECU does not use the probe, white when the probe is
-// not fitted.
 void TFormMain::ShowLambdaProbes()
 {
-    const double reference = StreamDati->GetVariable(LambdaReferenceVariable);
-    const bool inverted = StreamDati->IsLambdaInverted();
-    const struct
-    {
-        int Probe;
-        QLabel* Caption;
-        double Volts;
-        uint8_t InUse;
-    } probes[] = {{1, LabelLambda, LiveLambda1, TLiveFrame::sfLambda1InUse},
-                  {2, LabelLambda2, LiveLambda2, TLiveFrame::sfLambda2InUse}};
-    for (const auto& p : probes) {
-        const bool inUse = LiveStatus & p.InUse;
-        if (StreamDati->LambdaProbesSupported && !StreamDati->IsLambdaProbeConnected(p.Probe)) {
-            ShowLambdaCaption(p.Caption, LambdaUnused, true);
-            continue;
-        }
-        const bool rear = StreamDati->LambdaProbesSupported &&
-                          StreamDati->GetLambdaProbePosition(p.Probe) == TLiveDisplay::RearProbePosition;
-        const bool lean = TLiveDisplay::LambdaLean(p.Volts, reference, inverted, rear);
-        ShowLambdaCaption(p.Caption, TLiveDisplay::LambdaColour(lean), inUse);
-    }
+    TLiveIndicators::ShowProbeCaption(LabelLambda, Live.ProbeCaption(*StreamDati, 1));
+    TLiveIndicators::ShowProbeCaption(LabelLambda2, Live.ProbeCaption(*StreamDati, 2));
 }
 
 // On gas: the gas symbol. Changing over: petrol, with the gas symbol blinking. Otherwise petrol.
 // The tank level shows only with a valid reading while on gas or changing over.
 void TFormMain::ShowFuelAndLevel()
 {
-    const TLiveDisplay::TFuelSymbols fuel = TLiveDisplay::FuelSymbols(LiveStatus, DataTickCount);
-    ImagePetrolFuel->setVisible(fuel.Petrol);
-    switch (fuel.Gas) {
-    case TLiveDisplay::TGasSymbol::Hidden:
-        ImageGasFuel->hide();
-        break;
-    case TLiveDisplay::TGasSymbol::Shown:
-        ImageGasFuel->show();
-        break;
-    case TLiveDisplay::TGasSymbol::Toggled:
-        ImageGasFuel->setVisible(ImageGasFuel->isHidden());
-        break;
-    case TLiveDisplay::TGasSymbol::Unchanged:
-        break;
-    }
-
-    std::array<unsigned, TLiveDisplay::LevelQuarters> thresholds;
-    for (int i = 0; i < TLiveDisplay::LevelQuarters; ++i)
-        thresholds[i] = StreamDati->GetLevelThreshold(i);
-    const TLiveDisplay::TLevelLamps lamps =
-        TLiveDisplay::LevelLamps(LiveStatus, LiveLevel, thresholds, StreamDati->IsLevelSensorInverted());
-    QLabel* const quarters[] = {ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti};
-    for (int i = 0; i < TLiveDisplay::LevelQuarters; ++i)
-        quarters[i]->setVisible(lamps.Quarters[i]);
-    ImageRiserva->setVisible(lamps.Reserve);
+    TLiveIndicators::ShowFuel(ImagePetrolFuel, ImageGasFuel, TLiveDisplay::FuelSymbols(Live.StateFlags, DataTickCount));
+    TLiveIndicators::ShowLevel({ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti}, ImageRiserva,
+                               Live.LevelLamps(*StreamDati));
 }
 
 void TFormMain::RunSlowCycle()
@@ -399,7 +337,7 @@ void TFormMain::ImageSwitchClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ImageSwitch->setEnabled(false);
-    StreamDati->SetOptionFlag(CommandedGasOption, LiveStatus & TLiveFrame::sfOnGas);
+    StreamDati->SetOptionFlag(CommandedGasOption, Live.StateFlags & TLiveFrame::sfOnGas);
     StreamDati->SetOptionFlag(PcCommandsFuelOption, true);
     Sleep(FuelSwitchPauseMs);
     StreamDati->SetOptionFlag(CommandedGasOption, !StreamDati->GetOptionFlag(CommandedGasOption));
@@ -415,9 +353,22 @@ void TFormMain::ImageErrorClick()
 {
 }
 
-// Opens the service dialog, which the program does not have yet.
+// Opens the service dialog, dressed with the resource library's pictures; the indicators then
+// show what it left in the ECU.
 void TFormMain::ImageServiceClick()
 {
+    const bool polling = TimerDati->isActive();
+    TimerDati->stop();
+    {
+        TFormService dialog(this);
+        DressServiceDialog(dialog);
+        dialog.CheckDisableGas->show();
+        TModalScope modal(ModalDepth);
+        dialog.exec();
+    }
+    UpdateServiceIndicators();
+    if (polling)
+        TimerDati->start();
 }
 
 // ---- Service indicators

@@ -72,6 +72,19 @@ public:
     // Whether the ECU in memory shows a second lambda probe.
     bool HasSecondProbe() const;
 
+    // ---- Live steps of the windows that poll by themselves
+    // An ECU session is open.
+    bool IsConnected() const;
+    // Reads the petrol ECU's OBD status block into a buffer of the given capacity, cleared first;
+    // the reply's length (bytes beyond the capacity dropped), or -1 without a session or when the
+    // read failed.
+    int ReadObdStatus(uint8_t* buffer, int capacity);
+    // Commands the fuel the engine runs on, then the other one, then hands the choice back to the
+    // ECU, with a pause after each step; nothing off line, where there is no engine to switch.
+    // False when nothing was sent.
+    bool SwitchFuel(bool runningOnGas);
+    static constexpr uint32_t FuelSwitchPauseMs = 500;
+
     // The error code of an outcome ("C01" ...); empty for Connected.
     static const char* Code(TOutcome outcome);
     // The cylinders a reset ECU of this type gets.

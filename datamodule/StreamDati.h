@@ -432,10 +432,13 @@ public:
     int VerifyInjectionSequence();
     bool RotateInjectionSequence(int n);
 
-    int32_t Flag1 = 0;
-    int32_t Flag2 = 0;
-    int32_t Flag3 = 0;
-    int32_t Flag4 = 0;
+    // The option words as they travel, two to a parameter: Flag1 and Flag2, then Flag3 and Flag4.
+    int32_t OptionWords[2] = {};
+    int32_t OptionWords2[2] = {};
+    int32_t& Flag1 = OptionWords[0];
+    int32_t& Flag2 = OptionWords[1];
+    int32_t& Flag3 = OptionWords2[0];
+    int32_t& Flag4 = OptionWords2[1];
     int32_t MappaK[KMapRowCapacity * KMapWidth] = {};
     int32_t RifGiriK[KMapWidth] = {};
     int32_t RifTempiK[KMapWidth] = {};
@@ -618,6 +621,15 @@ public:
         tmCheckInjector = 0x10,
         tmClearResetFlag = 0x20,
         tmLoadContainer = 0x40,
+    };
+    // The group bits of a transfer: a block moves when its mask shares a bit with the groups asked for.
+    enum TTransferGroup : int {
+        grEcu = 0x01,            // ECU-only values, the note, the injector sequences, most one-family blocks
+        grKMap = 0x02,           // the K-map size, axes, open-loop times and map
+        grInjectionTimes = 0x04, // the K-map time axis, the default injection times, the extra-injection limit
+        grSettings = 0x10,       // option words, sensor types, lambda, changeover, the gas counter, the header
+        grCalibration = 0x20,    // calibration values that do not depend on the injectors
+        grInjectors = 0x40,      // calibration values that depend on the injectors or the fuel
     };
     static constexpr int AllGroups = 0x7FFFFFFF;
     // Moves the selected groups in the directions of mode; false when refused (already running)

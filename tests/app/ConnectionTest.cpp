@@ -91,8 +91,8 @@ protected:
     // The configuration name the ECU holds in its header.
     void SetEcuConfigName(const std::string& name)
     {
-        for (size_t i = 0; i < name.size(); ++i)
-            Sim.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name[i]));
+        for (size_t i = 0; i <= name.size(); ++i) // with its end
+            Sim.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name.c_str()[i]));
     }
 
     struct TMenuStates

@@ -67,8 +67,8 @@ protected:
         TParamFixture::SetUp();
         Sim.SetIdentity({0x12, EcuType, 7, 4, 0, 0});
         const std::string name = EcuConfigName;
-        for (size_t i = 0; i < name.size(); ++i)
-            Sim.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name[i]));
+        for (size_t i = 0; i <= name.size(); ++i) // with its end
+            Sim.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name.c_str()[i]));
         NewSession();
     }
 

@@ -216,4 +216,21 @@ void TEcuParameterSet::DefineIn(TParamTable& table)
     for (auto set : {Standard, PressureParams, CalibrationParams, ServiceParams})
         for (TEcuParam& p : set())
             table.Define(std::move(p));
+    SetCarValues(table, FirstFamily);
+}
+
+const std::vector<TEcuParameterSet::TCarValues>& TEcuParameterSet::Car(int family)
+{
+    return family == SecondFamily ? SecondFamilyCar() : FirstFamilyCar();
+}
+
+void TEcuParameterSet::SetCarValues(TParamTable& table, int family)
+{
+    for (const TCarValues& values : Car(family)) {
+        TEcuParam* p = table.Find(values.Id, family);
+        if (!p)
+            continue;
+        for (size_t i = 0; i < values.Raw.size() && i < p->Raw.size(); ++i)
+            p->Store(static_cast<int>(i), values.Raw[i]);
+    }
 }
