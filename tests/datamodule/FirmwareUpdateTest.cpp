@@ -39,6 +39,7 @@ const std::vector<int> TimeShare = {11, 22, 33};
 const std::vector<int> ServiceRecord = {0x04, 0x10, 0x27, 1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
                                         11,   12,   13,   14, 15, 16, 17, 18, 19, 20, 21, 22};
 constexpr const char* EcuConfigName = "Kept config";
+constexpr int ConfigNameLength = 28;
 constexpr uint8_t ReducerTempParam = 15; // a configuration value the new firmware loses
 
 const std::vector<uint8_t> ApplicationIdentity{CustomerCode, EcuType, 7, 4, 0, 0};
@@ -92,8 +93,8 @@ protected:
         SetValues(ServiceParam, ServiceRecord);
         Sim.SetParam(ReducerTempParam, 0, 77);
         const std::string name = EcuConfigName;
-        for (size_t i = 0; i < name.size(); ++i)
-            Sim.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name[i]));
+        for (int i = 0; i < ConfigNameLength; ++i)
+            Sim.SetParam(ConfigHeaderParam, 2 + i, i < int(name.size()) ? static_cast<uint8_t>(name[size_t(i)]) : 0);
         Update = std::make_unique<TFirmwareUpdate>(*Dati);
         Update->SetProgramNumber(ProgramNumber);
         // The simulated ECU answers at once; where it is silent on purpose, no need to wait long.
@@ -236,8 +237,10 @@ TEST_F(FirmwareUpdate, BegunOffLineItKeepsTheEcusDataButWritesNoConfigurationInt
     const TFirmwareUpdate::TResult result = Run(FirmwareFile(GoodSpec()));
     EXPECT_EQ(result.Outcome, TOutcome::Updated);
     ExpectEcuDataBack();
-    EXPECT_EQ(Sim.Param(ReducerTempParam), 0);
-    EXPECT_EQ(Sim.Param(ConfigHeaderParam, 2), 0);
+    // The configuration is the new firmware's own.
+    const TEcuModel fresh;
+    EXPECT_EQ(Sim.Param(ReducerTempParam), fresh.Params.Find(ReducerTempParam, fresh.Family)->Value(0));
+    EXPECT_EQ(Sim.Param(ConfigHeaderParam, 2), fresh.Params.Find(ConfigHeaderParam, fresh.Family)->Value(2));
     EXPECT_FALSE(Gas()->IsConnected());
 }
 
