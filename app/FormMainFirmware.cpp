@@ -96,22 +96,6 @@ int MessageTextOf(TOutcome outcome)
     }
 }
 
-// The update reached the download: what follows runs with the data timer on again.
-bool Downloaded(TOutcome outcome)
-{
-    switch (outcome) {
-    case TOutcome::Updated:
-    case TOutcome::DownloadFailed:
-    case TOutcome::NotRestored:
-    case TOutcome::NotWrittenBack:
-    case TOutcome::NotReconnected:
-    case TOutcome::NotIdentified:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 // What the installer sees of an update: the wait window from the moment the file is read, with the
@@ -264,7 +248,7 @@ void TFormMain::ActionProgrammaExecute()
     }
     EcuFoundPending = false;
     ShowSession(IsEcuConnected());
-    if (Downloaded(result.Outcome) || polling)
+    if (TFirmwareUpdate::Downloaded(result.Outcome) || polling)
         TimerDati->start();
     resumeSearch();
 }

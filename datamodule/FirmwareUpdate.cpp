@@ -78,6 +78,21 @@ bool TFirmwareUpdate::ServiceManaged() const
     return Data.ServiceDataSupported && Data.GetServiceFlag(0);
 }
 
+bool TFirmwareUpdate::Downloaded(TOutcome outcome)
+{
+    switch (outcome) {
+    case TOutcome::Updated:
+    case TOutcome::DownloadFailed:
+    case TOutcome::NotRestored:
+    case TOutcome::NotWrittenBack:
+    case TOutcome::NotReconnected:
+    case TOutcome::NotIdentified:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString TFirmwareUpdate::DownloadCode(int result)
 {
     const auto row = std::ranges::find(DownloadCodes, result, &TDownloadRow::Result);
@@ -110,11 +125,7 @@ TFirmwareUpdate::TResult TFirmwareUpdate::Run(const QString& fileName, THost& ho
     if (result.Outcome == TOutcome::Updated)
         result = Update(fileName, ecu, host);
     // Without a download, the session is left as the update found it.
-    const bool downloaded =
-        result.Outcome == TOutcome::Updated || result.Outcome == TOutcome::DownloadFailed ||
-        result.Outcome == TOutcome::NotRestored || result.Outcome == TOutcome::NotWrittenBack ||
-        result.Outcome == TOutcome::NotReconnected || result.Outcome == TOutcome::NotIdentified;
-    if (downloaded) {
+    if (Downloaded(result.Outcome)) {
         protocol->EnableFrameMode();
     } else if (!ecu.WasOnLine && protocol->IsConnected()) {
         protocol->Disconnect();

@@ -78,6 +78,8 @@ public:
     // The update with the firmware file fileName.
     TResult Run(const QString& fileName, THost& host);
 
+    // Whether an update that ended so reached the download.
+    static bool Downloaded(TOutcome outcome);
     // The error code of a result ("P07", "P13/3", "P1004", "C01"); empty for Updated and
     // ServiceManaged.
     static QString Code(const TResult& result);
