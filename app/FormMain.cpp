@@ -478,7 +478,11 @@ bool TFormMain::MayStartConnection() const
 
 // ---- Handlers of the window actions. Their work arrives with those windows.
 
-void TFormMain::ActionDiagnosiExecute() {}
+// The diagnosis window opens as from the error picture.
+void TFormMain::ActionDiagnosiExecute()
+{
+    ImageErrorClick();
+}
 void TFormMain::ActionVisualizzaExecute() {}
 void TFormMain::ActionTaraExecute() {}
 void TFormMain::ActionResetDaPcExecute() {}

@@ -259,6 +259,7 @@ public:
 
 private:
     void CreateLiveGauges();
+    void ShowLiveFrame();
     void DecodeLiveFrame();
     void ShowLiveValues();
     void ShowLambdaProbes();

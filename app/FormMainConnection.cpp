@@ -248,6 +248,10 @@ void TFormMain::WMEcuStatus(uintptr_t wParam, intptr_t lParam)
     switch (lParam) {
     case esDisconnected:
         ShowSession(false);
+        // The gauges beside it show what the data module holds: nothing once the link is lost. A
+        // transfer keeps the line, and the display, to itself.
+        if (!StreamDati->TransferBusy)
+            ShowLiveFrame();
         break;
     case esConnected:
         ShowSession(true);

@@ -5,6 +5,7 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
+#include "FormDiagnosi.h"
 #include "FormService.h"
 #include "ImageButton.h"
 #include "LiveDisplay.h"
@@ -276,15 +277,21 @@ void TFormMain::TimerDatiTimer()
         return;
     TimerDati->stop();
     StreamDati->TimerIOTimer();
+    ShowLiveFrame();
+    if (DataTickCount % SlowCycleTicks == 0)
+        RunSlowCycle();
+    DataTickCount = DataTickCount < LastTick ? DataTickCount + 1 : 0;
+    TimerDati->start();
+}
+
+// The gauges, probes, cut-off, fuel and level of the frame the data module holds.
+void TFormMain::ShowLiveFrame()
+{
     DecodeLiveFrame();
     ShowLiveValues();
     ShowLambdaProbes();
     LabCutoff->setVisible(Live.StateFlags & TLiveFrame::sfCutOff);
     ShowFuelAndLevel();
-    if (DataTickCount % SlowCycleTicks == 0)
-        RunSlowCycle();
-    DataTickCount = DataTickCount < LastTick ? DataTickCount + 1 : 0;
-    TimerDati->start();
 }
 
 void TFormMain::DecodeLiveFrame()
@@ -348,9 +355,17 @@ void TFormMain::ImageSwitchClick()
     QApplication::restoreOverrideCursor();
 }
 
-// Opens the diagnosis window, which the program does not have yet.
+// Opens the diagnosis window modally; afterwards the main window polls the live frame again.
 void TFormMain::ImageErrorClick()
 {
+    TimerDati->stop();
+    {
+        TModalScope modal(ModalDepth);
+        TFormDiagnosi::ShowModal(this, windowTitle() + QStringLiteral(" - ") + ConfigCaption());
+    }
+    StreamDati->TimerIO->stop();
+    StreamDati->SetLiveRequest(LiveFrameRequest);
+    TimerDati->start();
 }
 
 // Opens the service dialog, dressed with the resource library's pictures; the indicators then

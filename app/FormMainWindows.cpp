@@ -3,6 +3,7 @@
 
 #include "CaptionPanel.h"
 #include "FormConfig.h"
+#include "FormDiagnosi.h"
 #include "ModalScope.h"
 #include "StreamDati.h"
 
@@ -21,6 +22,7 @@ void TFormMain::ActionConfExecute()
         return;
     TimerDati->stop();
     FormConfig->LinkMainWindow(this, ActionApri, ActionSalva, ActionResetDaPc);
+    FormConfig->OpenDiagnosis = &TFormDiagnosi::ShowModal;
     FormConfig->setWindowTitle(windowTitle() + QStringLiteral(" - ") + ConfigCaption());
     QApplication::setOverrideCursor(Qt::WaitCursor); // the configuration window restores it when shown
     {

@@ -172,10 +172,14 @@ public:
     QString MessErrConn;
     QString MessRetray;
     QString MessContinue;
+    QString MessEcuPartlyWritten; // shown before the error of a write that failed half-way
 
     std::unique_ptr<TIniFile> LanguageIni;
 
     uint8_t TransferBusy = 0;
+    // The running transfer moves data with a connected ECU: its writes fail also when the failure
+    // ended the session, and a retry needs the session back.
+    bool TransferOnLine = false;
     uint8_t SecondFamily = 0;
     uint8_t WriteThrough = 0;
     int32_t TransferGrandTotal = 0;
@@ -405,6 +409,9 @@ public:
     void SetOptionFlag(unsigned n, bool on);
     bool GetOptionFlag2(unsigned n) const;
     void SetOptionFlag2(unsigned n, bool on);
+    // Reads Flag1/Flag2 (or, with secondSet, Flag3/Flag4) back from the ECU into the cache, so
+    // that the options show what the ECU has; false, with the cache kept, when the read failed.
+    bool ReadOptionWordsFromEcu(bool secondSet);
     int GetBankCount() const;
     void SetBankCount(int banks);
     bool HasSecondBank() const;
@@ -549,6 +556,9 @@ public:
 
     // ---- Accessors: diagnosis, service record, texts and ECU features
     int GetDiagnosisWord(unsigned i, int kind);
+    // Reads the five error words from the ECU into ErrorWords; false, with them kept, when the
+    // read failed.
+    bool ReadErrorWords();
     void SetDiagnosisWord(unsigned i, int kind, int value);
     int GetDiagnosisAction(unsigned row, unsigned col) const;
     void SetDiagnosisAction(unsigned row, unsigned col, int value);
@@ -686,6 +696,7 @@ private:
     bool RestoreLiveLink(ComSerGas& protocol);
     void CheckEcuOnLink(ComSerGas& protocol);
     void ReportLinkLost(unsigned icon);
+    void ClearLiveBuffer();
 
     // ---- Transfer steps
     void TransferOnce(int mode, const char* fileName, int resourceNumber, int groups, bool progress);
@@ -697,6 +708,9 @@ private:
     void WriteVersionKeys();
     QString TransferFailText() const;
     bool InjectorRefused = false;
+    // Writes between the begin-write command and an acknowledged apply command: a failure then
+    // leaves the ECU partly written.
+    bool EcuWriteOpen = false;
 };
 
 // The application's data module, created at start-up before the main window.

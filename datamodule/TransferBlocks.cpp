@@ -20,7 +20,7 @@ void CheckReadFlags(TStreamDati& dati)
 void CheckWriteFlags(TStreamDati& dati)
 {
     ComSerGas* p = dati.Protocol();
-    if ((p->GetErrorFlags() & ~efEcuRejected) && p->IsConnected())
+    if ((p->GetErrorFlags() & ~efEcuRejected) && (p->IsConnected() || dati.TransferOnLine))
         throw TTransferError(dati.MessErrInitLoadSave + QLatin1Char(' ') + dati.MessRetray);
 }
 

@@ -166,6 +166,7 @@ bool LoadsBlock(const TTransferBlock& block, const TTransferRun& run);
 // only from a connected ECU: off line there is nothing to read, and the error flags still hold what
 // an earlier request left.
 bool ReadsBackFromEcu(const TStreamDati& dati, const TTransferRun& run);
-// The error rule after an ECU read (always) or write (only while connected).
+// The error rule after an ECU read (always) or write (only while connected, or in a run that began
+// connected: a write whose failure ended the session has failed all the same).
 void CheckReadFlags(TStreamDati& dati);
 void CheckWriteFlags(TStreamDati& dati);

@@ -372,9 +372,7 @@ void TFormConfig::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
         return;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != this && window->isVisible() && !(window->windowState() & Qt::WindowMinimized))
-            window->showMinimized();
+    MinimiseApplicationWith(this);
 }
 
 void TFormConfig::ShowActivePage()

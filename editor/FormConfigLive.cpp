@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "ConfigTexts.h"
 #include "DrawGrid.h"
+#include "ImageButton.h"
 #include "FormColors.h"
 #include "LiveDisplay.h"
 #include "LiveIndicators.h"
@@ -86,14 +87,9 @@ double TrimPercent(uint8_t raw)
 
 QToolButton* PictureButton(QWidget* owner, const char* name)
 {
-    auto* button = new QToolButton(owner);
-    button->setObjectName(QLatin1String(name));
     const QPixmap picture = ProgramImage(QLatin1String(name));
-    button->setIcon(picture);
-    button->setIconSize(picture.size());
+    QToolButton* button = NewImageButton(owner, QLatin1String(name), picture);
     button->setFixedSize(picture.size());
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
     QSizePolicy policy = button->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     button->setSizePolicy(policy);

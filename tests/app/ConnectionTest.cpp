@@ -456,6 +456,41 @@ TEST_F(Connection, LostLinkSearchesAgainAndReconnects)
     EXPECT_EQ(Menus(), ConnectedMenus);
 }
 
+// The cable is pulled while the engine runs on gas: when the link-loss box comes up, the window
+// already shows the ECU not connected and no engine values beside it.
+TEST_F(Connection, LinkLossBoxComesUpWithTheGaugesBlank)
+{
+    std::vector<uint8_t> frame(30, 0);
+    frame[0] = 2862 & 0xFF;
+    frame[1] = 2862 >> 8;
+    frame[6] = 0x40; // a gas time of about 4 ms
+    frame[7] = 0x3E;
+    frame[11] = 0x10; // on gas
+    Sim.SetBlock(1, frame);
+    ConnectNow();
+    ASSERT_TRUE(Connected());
+    FormMain->TimerDatiTimer();
+    ASSERT_EQ(FormMain->LabGiri->text(), QStringLiteral("2862"));
+    const QString noGasTime = FormMain->LabApMotBenz->text(); // the petrol time of the frame is 0
+    ASSERT_NE(FormMain->LabApMot->text(), noGasTime);
+    StreamDati->Protocol()->SetReplyTimeout(ShortReplyTimeout);
+    Sim.DropLineAfter(0);
+    QString rpm, gasTime, ecu;
+    Boxes.OnShow([&](const TMessageBoxRequest&) {
+        rpm = FormMain->LabGiri->text();
+        gasTime = FormMain->LabApMot->text();
+        ecu = FormMain->PanelEcu->Caption();
+    });
+    Boxes.Answer(IDOK);
+
+    FormMain->TimerDatiTimer();
+
+    ASSERT_EQ(Boxes.Shown().size(), 1u);
+    EXPECT_EQ(rpm.toStdString(), "0");
+    EXPECT_EQ(gasTime.toStdString(), noGasTime.toStdString());
+    EXPECT_EQ(ecu.toStdString(), Text(29).toStdString());
+}
+
 class StatusMessages : public Connection
 {
 };

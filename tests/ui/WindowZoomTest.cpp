@@ -2,6 +2,7 @@
 // fonts scaled by it (not those of other windows), and the centred placement or maximising.
 #include "WindowZoom.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -63,4 +64,17 @@ TEST(WindowZoom, ScalesTheFormsControlsAndFontsButNotThoseOfOtherWindows)
     EXPECT_EQ(label->font().pixelSize(), 30);
     EXPECT_DOUBLE_EQ(form.font().pointSizeF(), 15);
     EXPECT_EQ(dialogButton->size(), QSize(100, 40));
+}
+
+TEST(WindowZoom, MinimisingOneWindowMinimisesTheOthersShown)
+{
+    QWidget main;
+    QDialog window;
+    QWidget hidden;
+    main.show();
+    window.show();
+    MinimiseApplicationWith(&window);
+    EXPECT_TRUE(main.windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(hidden.isVisible());
 }

@@ -21,6 +21,12 @@ std::vector<TEcuParam> TEcuParameterSet::Standard()
         // Error words of each family.
         Bytes(29, 5, First),
         Bytes(57, 5, Second),
+        // Injector words of the errors: gas injectors (32, high byte 34) and petrol-injector
+        // signals (33, high byte 35).
+        Byte(32),
+        Byte(33),
+        Byte(34),
+        Byte(35),
         // Lambda.
         Byte(4),
         Byte(5),

@@ -3,6 +3,7 @@
 // its engine runs a drive cycle. SIGUSR1 pulls the cable (the ECU stops answering), SIGUSR2 puts
 // it back. --pace answers at the line speed the host set.
 #include "ComSerGas.h"
+#include "DemoDiagnosis.h"
 #include "EcuSimulator.h"
 #include "LiveEngine.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < ConfigNameLength; ++i)
         simulator.SetParam(ConfigHeaderParam, 2 + i, i < int(name.size()) ? static_cast<uint8_t>(name[size_t(i)]) : 0);
     simulator.Edit([&engine](TEcuModel& ecu) { engine.Install(ecu); });
+    SetUpDemoDiagnosis(simulator);
     if (!simulator.Start()) {
         std::fprintf(stderr, "ecusim: cannot create a pseudo-terminal\n");
         return 1;
