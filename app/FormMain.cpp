@@ -6,8 +6,10 @@
 #include "DeviceChange.h"
 #include "FileDialog.h"
 #include "FormAttesa.h"
+#include "ModalScope.h"
 #include "FormColors.h"
 #include "FormSplash.h"
+#include "FormVisualizza.h"
 #include "ImageButton.h"
 #include "ProgramImages.h"
 #include "ResourceFunctions.h"
@@ -483,6 +485,25 @@ void TFormMain::ActionDiagnosiExecute()
 {
     ImageErrorClick();
 }
-void TFormMain::ActionVisualizzaExecute() {}
-void TFormMain::ActionTaraExecute() {}
+// The live view, in its live or its self-calibration mode; afterwards the main window polls the
+// live frame again.
+void TFormMain::OpenLiveView(int mode)
+{
+    TimerDati->stop();
+    {
+        TModalScope modal(ModalDepth);
+        TFormVisualizza::ShowModal(this, windowTitle() + QStringLiteral(" - ") + ConfigCaption(), mode);
+    }
+    StreamDati->TimerIO->stop();
+    StreamDati->SetLiveRequest(1);
+    TimerDati->start();
+}
+void TFormMain::ActionVisualizzaExecute()
+{
+    OpenLiveView(TFormVisualizza::LiveView);
+}
+void TFormMain::ActionTaraExecute()
+{
+    OpenLiveView(TFormVisualizza::SelfCalibrationRun);
+}
 void TFormMain::ActionResetDaPcExecute() {}

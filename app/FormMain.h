@@ -258,6 +258,7 @@ public:
     void UpdateServiceIndicators();
 
 private:
+    void OpenLiveView(int mode);
     void CreateLiveGauges();
     void ShowLiveFrame();
     void DecodeLiveFrame();

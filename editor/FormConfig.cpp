@@ -133,8 +133,7 @@ TFormConfig::TFormConfig(QWidget* owner) : QDialog(owner), Session(*StreamDati)
     connect(TimerDati, &QTimer::timeout, this, &TFormConfig::TimerDatiTimer);
     BalloonHint = new TBalloonHint(this);
 
-    ApplyZoom();
-    PlaceWindow();
+    ZoomAndPlace(this, StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("Zoom")));
     TabKCoefficienti->DrawGridK->SetRowCount(KMapCells);
     TabKCoefficienti->DrawGridK->SetColCount(KMapCells);
     TabLambda->DrawGridEmissioni->SetColCount(EmissionColumns);
@@ -283,26 +282,6 @@ TConfigPage* TFormConfig::PageOfTag(int tag) const
     TConfigPage* const pages[] = {TabCambio, TabLambda, TabSensore, TabKCoefficienti,
                                   TabBenzina, TabAutoTar, TabCorrezioni};
     return tag >= 0 && tag < int(std::size(pages)) ? pages[tag] : nullptr;
-}
-
-// ---- Zoom and placement
-
-void TFormConfig::ApplyZoom()
-{
-    const int zoom = ClampZoom(StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("Zoom")));
-    if (zoom == DefaultZoom)
-        return;
-    ScaleControls(this, zoom);
-    resize(width() * zoom / 100, height() * zoom / 100);
-}
-
-void TFormConfig::PlaceWindow()
-{
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (const auto topLeft = CentredPlacement(screen->availableGeometry(), size()))
-        move(*topLeft);
-    else
-        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 // ---- Showing and closing

@@ -8,6 +8,7 @@
 #include "CursorAxis.h"
 #include "EcuSession.h"
 #include "LiveValues.h"
+#include "ObdStatusBlock.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -154,8 +155,7 @@ public:
     // Counts the ticks 0..100: blinking and OBD reads off their pages every 6th, errors every 20th.
     unsigned TickCount = 0;
     // The petrol ECU's OBD status block of the last read.
-    static constexpr int ObdBlockSize = 50;
-    uint8_t ObdBlock[ObdBlockSize] = {};
+    TObdStatusBlock Obd;
 
     // ---- Operating-point cursors
     // The ball's centre in client pixels of the K-map or emission grid, whichever is in front.
@@ -245,8 +245,6 @@ private:
     void CreateLivePanel();
     QLabel* LiveLabel(const char* name, const QString& text);
     void BindEntries();
-    void ApplyZoom();
-    void PlaceWindow();
 
     // Texts.
     void TranslateLists();

@@ -64,13 +64,6 @@ constexpr int TemperatureColumns = 9;
 constexpr int AboveText = 255;
 
 // OBD status block: validity bits of each bank, trims, oxygen voltages and the link state.
-constexpr int ObdFastValid = 0x02;
-constexpr int ObdSlowValid = 0x04;
-constexpr int ObdOxygenValid = 0x08;
-constexpr int ObdStateByte = 10;
-constexpr int ObdStateGood = 0x01;
-constexpr int ObdLinkUp = 0x02;
-constexpr int ObdError = 0x04;
 
 const QColor RealTimeColor(0xe8, 0xf1, 0xfa);
 const QColor HeaderColour(0xd8, 0xe6, 0xf5);
@@ -79,11 +72,6 @@ const QColor LiveColumn(Qt::blue);
 const QColor PetrolActive(Qt::red);
 const QColor PetrolContribution(Qt::yellow);
 const QColor ShapeIdle(Qt::white);
-
-double TrimPercent(uint8_t raw)
-{
-    return (raw - 128) * 0.78125;
-}
 
 QToolButton* PictureButton(QWidget* owner, const char* name)
 {
@@ -312,29 +300,29 @@ void TFormConfig::UpdateFrontPage()
 
 void TFormConfig::ReadObdBlock()
 {
-    std::memset(ObdBlock, 0, sizeof ObdBlock);
+    Obd = {};
     Sleep(PollPauseMs);
     const bool connected = Session.IsConnected();
     if (connected)
-        Session.ReadObdStatus(ObdBlock, ObdBlockSize);
+        Session.ReadObdStatus(Obd.Bytes.data(), TObdStatusBlock::Capacity);
 
     TTabAutoTar* a = TabAutoTar;
     const int type = StreamDati->EcuType;
     const bool obdEcu = std::find(std::begin(ObdEcuTypes), std::end(ObdEcuTypes), type) != std::end(ObdEcuTypes) ||
                         (type == ObdLevelEcuType && StreamDati->GetEcuLevel() == ObdEcuLevel);
     if (obdEcu && connected) {
-        const uint8_t state = ObdBlock[ObdStateByte];
-        if (state & ObdError) {
+        const uint8_t state = Obd.State();
+        if (state & TObdStatusBlock::osError) {
             for (QLabel* picture : {a->ImageObdInfo, a->ImageObdOk, a->ImageObdKo})
                 picture->hide();
             a->ImageObdError->show();
         } else {
-            if (state & ObdLinkUp)
+            if (state & TObdStatusBlock::osLinkUp)
                 a->ImageObdInfo->hide();
             else if (TickCount % BlinkTicks == 0)
                 a->ImageObdInfo->setVisible(a->ImageObdInfo->isHidden());
-            a->ImageObdOk->setVisible((state & ObdLinkUp) && (state & ObdStateGood));
-            a->ImageObdKo->setVisible((state & ObdLinkUp) && !(state & ObdStateGood));
+            a->ImageObdOk->setVisible((state & TObdStatusBlock::osLinkUp) && (state & TObdStatusBlock::osGood));
+            a->ImageObdKo->setVisible((state & TObdStatusBlock::osLinkUp) && !(state & TObdStatusBlock::osGood));
             a->ImageObdError->hide();
         }
     } else {
@@ -345,15 +333,16 @@ void TFormConfig::ReadObdBlock()
         label->setText(valid ? TNumberFormat::Fixed(value, 8, decimals) : TextNotAvailable);
     };
     TTabKCoefficienti* k = TabKCoefficienti;
-    const uint8_t bank1 = ObdBlock[0];
-    const uint8_t bank2 = ObdBlock[1];
-    trim(k->LabCorrSlow0, bank1 & ObdSlowValid, TrimPercent(ObdBlock[5]), 1);
-    trim(k->LabCorrFast0, bank1 & ObdFastValid, TrimPercent(ObdBlock[4]), 1);
-    trim(TabLambda->LabOxigen0, bank1 & ObdOxygenValid, ObdBlock[8] * 5 * 0.001, 2);
-    trim(k->LabCorrSlow1, bank2 & ObdSlowValid, TrimPercent(ObdBlock[7]), 1);
-    trim(k->LabCorrFast1, bank2 & ObdFastValid, TrimPercent(ObdBlock[6]), 1);
-    trim(TabLambda->LabOxigen1, bank2 & ObdOxygenValid, ObdBlock[9] * 5 * 0.001, 2);
-    const bool secondBank = bank2 & (ObdFastValid | ObdSlowValid | ObdOxygenValid);
+    using B = TObdStatusBlock;
+    const uint8_t bank1 = Obd.Validity(1);
+    const uint8_t bank2 = Obd.Validity(2);
+    trim(k->LabCorrSlow0, bank1 & B::vbSlowTrim, Obd.SlowTrim(1), 1);
+    trim(k->LabCorrFast0, bank1 & B::vbFastTrim, Obd.FastTrim(1), 1);
+    trim(TabLambda->LabOxigen0, bank1 & B::vbOxygen, Obd.OxygenVolts(1), 2);
+    trim(k->LabCorrSlow1, bank2 & B::vbSlowTrim, Obd.SlowTrim(2), 1);
+    trim(k->LabCorrFast1, bank2 & B::vbFastTrim, Obd.FastTrim(2), 1);
+    trim(TabLambda->LabOxigen1, bank2 & B::vbOxygen, Obd.OxygenVolts(2), 2);
+    const bool secondBank = bank2 & (B::vbFastTrim | B::vbSlowTrim | B::vbOxygen);
     for (QLabel* label : {k->LabCorrSlow1, k->LabCorrFast1, TabLambda->LabOxigen1})
         label->setEnabled(secondBank);
 }

@@ -425,16 +425,7 @@ void TFormDiagnosi::CreateTestPanel(QWidget* page)
 // and maximised otherwise.
 void TFormDiagnosi::ApplyZoomAndPlace()
 {
-    const int zoom = ClampZoom(StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("Zoom")));
-    if (zoom != DefaultZoom) {
-        ScaleControls(this, zoom);
-        resize(width() * zoom / 100, height() * zoom / 100);
-    }
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (const auto topLeft = CentredPlacement(screen->availableGeometry(), size()))
-        move(*topLeft);
-    else
-        setWindowState(windowState() | Qt::WindowMaximized);
+    ZoomAndPlace(this, StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("Zoom")));
 }
 
 // ---- Texts

@@ -89,3 +89,30 @@ TLiveDisplay::TLevelLamps TLiveDisplay::LevelLamps(uint8_t stateFlags, unsigned 
     lamps.Reserve = !lamps.Quarters[0];
     return lamps;
 }
+
+TLiveDisplay::TLambdaScale TLiveDisplay::LambdaScale(int lambdaType)
+{
+    switch (lambdaType) {
+    case 1:
+    case 4: return {0, 5};
+    case 2: return {5, 0};
+    case 3: return {0.8, 1.6};
+    default: return {0, 1};
+    }
+}
+
+int TLiveDisplay::LambdaBarWidth(double volts, const TLambdaScale& scale, int fullWidth)
+{
+    const double width = (volts - scale.Minimum) * fullWidth / (scale.Maximum - scale.Minimum);
+    return static_cast<int>(std::clamp(width, 0.0, double(fullWidth)));
+}
+
+int TLiveDisplay::ColumnHeight(double degrees, int fullHeight)
+{
+    constexpr double FullColumnDegrees = 100;
+    if (degrees < 0)
+        return 0;
+    if (degrees > FullColumnDegrees)
+        return fullHeight;
+    return static_cast<int>(degrees * fullHeight * 0.01);
+}

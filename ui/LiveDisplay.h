@@ -58,4 +58,20 @@ public:
     };
     static TLevelLamps LevelLamps(uint8_t stateFlags, unsigned level,
                                   const std::array<unsigned, LevelQuarters>& thresholds, bool inverted);
+
+    // The ends of a lambda bar's scale for the lambda type (the index TStreamDati::GetVariable(4)
+    // gives): 0-5 V for types 1 and 4, 5-0 V for type 2 (the bar grows as the voltage falls),
+    // 0.8-1.6 V for type 3, 0-1 V for any other.
+    struct TLambdaScale
+    {
+        double Minimum;
+        double Maximum;
+    };
+    static TLambdaScale LambdaScale(int lambdaType);
+    // The bar's width for a voltage: its share of the scale, truncated, kept within 0 and the full
+    // width.
+    static int LambdaBarWidth(double volts, const TLambdaScale& scale, int fullWidth);
+    // A temperature column's height: empty below 0 degrees, full above 100, else its share of the
+    // full height, truncated.
+    static int ColumnHeight(double degrees, int fullHeight);
 };

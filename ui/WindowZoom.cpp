@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -61,6 +62,20 @@ std::optional<QPoint> CentredPlacement(const QRect& workArea, const QSize& size)
         return std::nullopt;
     return QPoint(workArea.x() + (workArea.width() - size.width()) / 2,
                   workArea.y() + (workArea.height() - size.height()) / 2);
+}
+
+void ZoomAndPlace(QWidget* form, int storedZoom)
+{
+    const int zoom = ClampZoom(storedZoom);
+    if (zoom != DefaultZoom) {
+        ScaleControls(form, zoom);
+        form->resize(form->width() * zoom / 100, form->height() * zoom / 100);
+    }
+    QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (const auto topLeft = CentredPlacement(screen->availableGeometry(), form->size()))
+        form->move(*topLeft);
+    else
+        form->setWindowState(form->windowState() | Qt::WindowMaximized);
 }
 
 void MinimiseApplicationWith(const QWidget* window)

@@ -223,3 +223,51 @@ TEST_P(LiveDisplayLevel, LightsTheQuartersTheLevelReachesOrTheReserve)
 
 INSTANTIATE_TEST_SUITE_P(Readings, LiveDisplayLevel, testing::ValuesIn(LevelCases),
                          [](const testing::TestParamInfo<TLevelCase>& info) { return info.param.Name; });
+
+// ---- Bars and columns
+
+namespace {
+struct TBarCase
+{
+    const char* Name;
+    int LambdaType;
+    double Volts;
+    int Width; // of a full width of 100
+};
+
+const TBarCase BarCases[] = {
+    {"ZeroToOneHalf", 0, 0.5, 50},        {"ZeroToOneAboveTheScale", 5, 1.7, 100},
+    {"ZeroToFiveTruncated", 1, 2.49, 49}, {"FallingScaleGrowsAsTheVoltageFalls", 2, 1.0, 80},
+    {"NarrowScale", 3, 1.3, 62},          {"BelowTheScaleIsEmptyNotNegative", 3, 0.2, 0},
+    {"TypeFourAsOne", 4, 5.0, 100},
+};
+
+void PrintTo(const TBarCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class LiveDisplayBar : public testing::TestWithParam<TBarCase>
+{
+};
+} // namespace
+
+TEST_P(LiveDisplayBar, TakesTheVoltagesShareOfTheLambdaTypesScale)
+{
+    const TBarCase& c = GetParam();
+    EXPECT_EQ(TLiveDisplay::LambdaBarWidth(c.Volts, TLiveDisplay::LambdaScale(c.LambdaType), 100), c.Width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, LiveDisplayBar, testing::ValuesIn(BarCases),
+                         [](const testing::TestParamInfo<TBarCase>& info) { return info.param.Name; });
+
+TEST(LiveDisplay, TemperatureColumnIsEmptyBelowZeroAndFullAboveAHundred)
+{
+    const struct
+    {
+        double Degrees;
+        int Height;
+    } cases[] = {{-5, 0}, {0, 0}, {33.3, 23}, {100, 70}, {150, 70}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TLiveDisplay::ColumnHeight(c.Degrees, 70), c.Height) << c.Degrees;
+}

@@ -107,6 +107,10 @@ void TEcuModel::DefineCommands()
         return TEcuReply::Ok();
     });
     SetCommand(EcuCmdComponentTest, [this](const TEcuRequest& r) { return ComponentTest(r); });
+    SetCommand(EcuCmdCalibrationStart, [this](const TEcuRequest&) { return SelfCalibration.StartCommand(); });
+    SetCommand(EcuCmdCalibrationStatus,
+               [this](const TEcuRequest&) { return SelfCalibration.StatusCommand(Params, Family); });
+    SetCommand(EcuCmdCalibrationStop, [this](const TEcuRequest&) { return SelfCalibration.StopCommand(); });
 }
 
 // 1 starts a test with every output off, 0 ends it with every output off; an output's bit

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BootLoader.h"
+#include "CalibrationScript.h"
 #include "ParamTable.h"
 #include "RequestParser.h"
 
@@ -19,6 +20,9 @@ enum : uint8_t {
     EcuCmdCommand5 = 5,      // one or two data bytes, acknowledged
     EcuCmdBeginWrite = 17,   // one data byte, acknowledged
     EcuCmdApplyRestart = 18, // acknowledged, then the ECU restarts and the session is gone
+    EcuCmdCalibrationStart = 19,  // starts the self-calibration
+    EcuCmdCalibrationStatus = 20, // reply: the self-calibration's step and error flags
+    EcuCmdCalibrationStop = 21,   // stops the self-calibration
     EcuCmdComponentTest = 33, // one data byte: 1 starts a test, an output's bit switches it on, 0 ends it
 };
 
@@ -66,6 +70,8 @@ public:
     uint8_t TestOutputs = 0;
     std::function<void(uint8_t outputs)> OnTestOutputs;
 
+    // The self-calibration the ECU runs when started.
+    TCalibrationScript SelfCalibration;
     // Told of every parameter a write request changed, after the change.
     std::function<void(uint8_t id)> OnParamWritten;
 

@@ -15,6 +15,7 @@
 
 namespace {
 constexpr uint8_t ConfigHeaderParam = 53;
+constexpr uint8_t SelfCalibrationRpmParam = 150;
 constexpr int ConfigNameLength = 28;
 }
 
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
         simulator.SetParam(ConfigHeaderParam, 2 + i, i < int(name.size()) ? static_cast<uint8_t>(name[size_t(i)]) : 0);
     simulator.Edit([&engine](TEcuModel& ecu) { engine.Install(ecu); });
     SetUpDemoDiagnosis(simulator);
+    // The self-calibration at 2500 rpm, two seconds a step at the program's 50 ms poll.
+    simulator.SetParam(SelfCalibrationRpmParam, 0, 2500);
+    simulator.Edit([](TEcuModel& ecu) { ecu.SelfCalibration.PollsPerStep = 40; });
     if (!simulator.Start()) {
         std::fprintf(stderr, "ecusim: cannot create a pseudo-terminal\n");
         return 1;
