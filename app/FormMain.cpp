@@ -478,9 +478,8 @@ bool TFormMain::MayStartConnection() const
     return ModalDepth == 0 && !TFormAttesa::Active() && !QApplication::activeModalWidget();
 }
 
-// ---- Handlers of the firmware update and the window actions. Their work arrives with those windows.
+// ---- Handlers of the window actions. Their work arrives with those windows.
 
-void TFormMain::ActionProgrammaExecute() {}
 // The diagnosis window opens as from the error picture.
 void TFormMain::ActionDiagnosiExecute()
 {

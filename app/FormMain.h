@@ -333,6 +333,12 @@ private:
     void EcuFound();
     void RetryEcuFound();
 
+    // Firmware update.
+    class TFirmwareView;
+    friend class TFirmwareView;
+    void PrepareFirmwareDialog();
+    void ShowFirmwareError(int textId, const QString& code);
+
     bool IsEcuConnected() const;
     int StoredZoom() const;
     void StoreZoom(int zoom);

@@ -11,6 +11,7 @@
 #include "DataModuleHost.h"
 #include "EcuModel.h"
 #include "EcuSimulator.h"
+#include "PauseCountingClock.h"
 #include "PersCodes.h"
 #include "RequestParser.h"
 #include "ResourceFunctions.h"
@@ -33,27 +34,6 @@ using TSteady = std::chrono::steady_clock;
 constexpr int All = TStreamDati::AllGroups;
 constexpr int BitsPerByte = 10;
 constexpr int FileRuns = 20;
-
-// The system clock, with the pauses it was asked for added up.
-class TPauseCountingClock : public TClock
-{
-public:
-    TPauseCountingClock() : System(&Clock()) { Previous = SetClock(this); }
-    ~TPauseCountingClock() override { SetClock(Previous); }
-
-    uint32_t TickCount() override { return System->TickCount(); }
-    void Sleep(uint32_t ms) override
-    {
-        PausedMs += ms;
-        System->Sleep(ms);
-    }
-
-    uint64_t PausedMs = 0;
-
-private:
-    TClock* System;
-    TClock* Previous = nullptr;
-};
 
 double MsSince(TSteady::time_point start)
 {
@@ -113,9 +93,9 @@ void TimeTransfer(TStreamDati& dati, TEcuSimulator& sim, int mode, const char* n
     const double pacedMs = lineMs(bytes.All - bytes.Requests) + double(clock.PausedMs);
     std::printf("%-6s %6d baud: %s %9.1f ms, bound %9.1f ms (%llu bytes on the line, %llu of them requests; "
                 "%llu ms of pauses), ratio %.3f; %.3f of the paced part alone\n",
-                name, baud, ok ? "ok  " : "FAIL", elapsedMs, boundMs, static_cast<unsigned long long>(bytes.All),
-                static_cast<unsigned long long>(bytes.Requests), static_cast<unsigned long long>(clock.PausedMs),
-                elapsedMs / boundMs, elapsedMs / pacedMs);
+                name, baud, ok ? "ok  " : "FAIL", elapsedMs, boundMs,
+                static_cast<unsigned long long>(bytes.All), static_cast<unsigned long long>(bytes.Requests),
+                static_cast<unsigned long long>(clock.PausedMs), elapsedMs / boundMs, elapsedMs / pacedMs);
 }
 
 void TimeEcuTransfers(TStreamDati& dati, int baudIndex)
@@ -148,8 +128,8 @@ void TimeEcuTransfers(TStreamDati& dati, int baudIndex)
 void TimeFileTransfers(TStreamDati& dati, const QTemporaryDir& dir)
 {
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("bench.cfg")));
-    for (const auto& [mode, name] : {std::pair{int(TStreamDati::tmSaveFile), "save"},
-                                     std::pair{int(TStreamDati::tmLoadFile), "load"}}) {
+    for (const auto& [mode, name] :
+         {std::pair{int(TStreamDati::tmSaveFile), "save"}, std::pair{int(TStreamDati::tmLoadFile), "load"}}) {
         std::vector<double> times;
         for (int i = 0; i < FileRuns; ++i) {
             const auto start = TSteady::now();
@@ -160,9 +140,9 @@ void TimeFileTransfers(TStreamDati& dati, const QTemporaryDir& dir)
             times.push_back(MsSince(start));
         }
         std::sort(times.begin(), times.end());
-        std::printf("%-6s configuration file (%lld bytes): median %.2f ms, slowest %.2f ms over %d runs\n", name,
-                    static_cast<long long>(QFile(QFile::decodeName(path)).size()), times[times.size() / 2],
-                    times.back(), FileRuns);
+        std::printf("%-6s configuration file (%lld bytes): median %.2f ms, slowest %.2f ms over %d runs\n",
+                    name, static_cast<long long>(QFile(QFile::decodeName(path)).size()),
+                    times[times.size() / 2], times.back(), FileRuns);
     }
 }
 

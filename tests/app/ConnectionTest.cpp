@@ -287,10 +287,13 @@ TEST_F(Connection, EcuThatCannotBeIdentifiedStartsTheFirmwareUpdate)
         ecu.SetCommand(
             EcuCmdConnect, [](const TEcuRequest& r) { return TEcuReply::Error(r.Id, ErrorDetailRefused); }, false);
     });
+    Choose(QString()); // the firmware file, not chosen
     ConnectNow();
     ExpectOffline();
     ASSERT_EQ(Boxes.Shown().size(), 1u);
     EXPECT_EQ(Boxes.Shown()[0].Text, Text(30) + u'\n' + Text(397) + Suffix("C05"));
+    ASSERT_EQ(Dialogs.size(), 1u);
+    EXPECT_TRUE(Dialogs[0].Filter.startsWith(Text(282) + u'|'));
 }
 
 TEST_F(Connection, BlankEcuGetsTheVariantsCustomerCodeBeforeTheChecks)

@@ -632,6 +632,7 @@ protected:
         int runs = 0;
         const QMetaObject::Connection counting =
             QObject::connect(FormMain->ActionProgramma, &QAction::triggered, [&runs] { ++runs; });
+        Choose(QString()); // the update's file dialog, where it comes, is cancelled
         FormMain->ButtonRiprogramma->click();
         QObject::disconnect(counting);
         return runs;

@@ -163,6 +163,29 @@ TEST_F(BootLoader, TakesRecordsOnlyAfterTheStartAndKeepsTheirData)
     EXPECT_EQ(Sim.Trace().back(), (TBytes{'S', '9', 0x03, 0xFF, 0xFF, 0xFE}));
 }
 
+TEST_F(BootLoader, AnEndRecordStartsTheNewFirmwareAsItShips)
+{
+    constexpr uint8_t CounterParam = 59;
+    const TBytes endFrame{'S', '9', 0x03, 0x90, 0x00, 0x6C};
+    Sim.SetIdentity({0x12, 55, 0x07, 0x04});
+    Sim.DefineParam({.Id = CounterParam, .ElementSize = 2, .Raw = {1234}});
+    Sim.Edit([](TEcuModel& ecu) { ecu.NewFirmware = [](TEcuModel& fresh) { fresh.Identity[2] = 0x08; }; });
+    Enter();
+    EXPECT_EQ(Send(StartFrame), Accepted);
+    EXPECT_EQ(Send(Record), Accepted);
+    EXPECT_TRUE(Sim.InBootLoader());
+    EXPECT_EQ(Send(endFrame), Accepted);
+    EXPECT_FALSE(Sim.InBootLoader());
+    // No customer code, the parameters at their defaults, and what the test's firmware changed.
+    EXPECT_EQ(Request({0x00, EcuCmdIdentify}).Reply, WithChecksum({ReplyOk, 4, 253, 55, 0x08, 0x04}));
+    EXPECT_EQ(Sim.Param(CounterParam), 0);
+    EXPECT_FALSE(Sim.SessionOpen());
+    // The customer code written back is the identity's first byte again.
+    OpenSession();
+    EXPECT_EQ(Request({0x11, 0x40, 0x12}).Reply, WithChecksum({ReplyOk, 0}));
+    EXPECT_EQ(Request({0x00, EcuCmdIdentify}).Reply, WithChecksum({ReplyOk, 4, 0x12, 55, 0x08, 0x04}));
+}
+
 TEST_F(BootLoader, RefusesTheStartOrARecordAsSet)
 {
     Enter();

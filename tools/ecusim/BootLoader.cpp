@@ -26,6 +26,11 @@ size_t AddressBytesOf(uint8_t type)
     }
 }
 
+bool IsEndRecord(uint8_t type)
+{
+    return type == '7' || type == '8' || type == '9';
+}
+
 std::vector<uint8_t> Pair(uint8_t b)
 {
     return {b, b};
@@ -36,6 +41,7 @@ void TBootLoader::Restart()
 {
     LineBaud = StartBaud;
     Programming = false;
+    Completed = false;
 }
 
 void TBootLoader::RefuseRecord(int position, int times)
@@ -117,6 +123,10 @@ std::vector<uint8_t> TBootLoader::Record(const TEcuRequest& r)
     }
     Records.push_back(r.Bytes);
     Store(r);
+    if (IsEndRecord(r.Id)) {
+        Programming = false;
+        Completed = true;
+    }
     return Pair(RecordAccepted);
 }
 

@@ -1,14 +1,16 @@
 // The ECU's boot loader. The application restarts into it when its entry parameter is written
 // with all bits set; it then answers the identity with type 3, takes a speed divisor (and from
 // then on listens only at that speed), reports its status and state, starts programming on the
-// bare start frame and takes S-record frames, whose data it keeps by address. What it answers
-// can be set for every result a download can end with.
+// bare start frame and takes S-record frames, whose data it keeps by address; an accepted end
+// record (S7, S8 or S9) completes the download. What it answers can be set for every result a
+// download can end with.
 #pragma once
 
 #include "RequestParser.h"
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 class TBootLoader
@@ -22,6 +24,8 @@ public:
     // The speed it listens at, in baud.
     int Baud() const { return LineBaud; }
     bool Started() const { return Programming; }
+    // True once after an end record was accepted: the ECU then starts the new firmware.
+    bool TakeCompleted() { return std::exchange(Completed, false); }
 
     // Settings.
     // customer, 3, minor, major (bit 7: takes encrypted images), ECU type, spare. Minor 1 with
@@ -56,6 +60,7 @@ private:
 
     int LineBaud = 9600;
     bool Programming = false;
+    bool Completed = false;
     int RefusedPosition = 0;
     int RefusalsLeft = 0;
 };

@@ -14,6 +14,8 @@ constexpr uint8_t MemoryWordValue = 0x80;   // 16-bit value
 constexpr int LiveFrameSize = 30;
 constexpr int ParamLiveBlock = 0;
 constexpr int ParamReady = 2;
+constexpr uint8_t ParamCustomerCode = 64;
+constexpr uint8_t BlankCustomerCode = 253;
 
 void Append(std::vector<uint8_t>& out, uint32_t raw, int size)
 {
@@ -57,11 +59,16 @@ std::vector<uint8_t> Refused(const TEcuRequest& r)
 TEcuModel::TEcuModel()
     : Identity{0x01, 0x10, 0x03, 0x05}
 {
+    DefineParams();
+    SetBlock(1, std::vector<uint8_t>(LiveFrameSize, 0));
+    DefineCommands();
+}
+
+void TEcuModel::DefineParams()
+{
     TEcuParameterSet::DefineIn(Params);
     Params.Define({.Id = ParamLiveBlock, .Count = 20, .Raw = {}});
     Params.Define({.Id = ParamReady, .Raw = {EcuReady}});
-    SetBlock(1, std::vector<uint8_t>(LiveFrameSize, 0));
-    DefineCommands();
 }
 
 void TEcuModel::DefineCommands()
@@ -167,8 +174,12 @@ uint8_t TEcuModel::Memory(uint32_t address) const
 std::vector<uint8_t> TEcuModel::Answer(const TEcuRequest& r, size_t arrayExtraBytes)
 {
     ArrayExtra = arrayExtraBytes;
-    if (InBootLoader)
-        return BootLoader.Answer(r);
+    if (InBootLoader) {
+        std::vector<uint8_t> reply = BootLoader.Answer(r);
+        if (BootLoader.TakeCompleted())
+            StartNewFirmware();
+        return reply;
+    }
     if (r.Kind != TFrameKind::Request) // boot-loader frames mean nothing to the application
         return {};
     if (!r.ChecksumOk)
@@ -198,6 +209,20 @@ void TEcuModel::EnterBootLoader()
     InBootLoader = true;
     SessionOpen = false;
     BootLoader.Restart();
+}
+
+void TEcuModel::StartNewFirmware()
+{
+    InBootLoader = false;
+    SessionOpen = false;
+    Params.Clear();
+    DefineParams();
+    if (!Identity.empty())
+        Identity[0] = BlankCustomerCode;
+    if (TEcuParam* code = Params.Find(ParamCustomerCode, Family))
+        code->Store(0, BlankCustomerCode);
+    if (NewFirmware)
+        NewFirmware(*this);
 }
 
 // A write of the entry parameter (8 or 16 bits) with all bits set, in a session.
@@ -247,6 +272,9 @@ std::vector<uint8_t> TEcuModel::WriteParam(const TEcuRequest& r)
     if (!element)
         return Unsupported(r);
     p->Store(*element, Take(r.Body.data() + indexes, p->ElementSize));
+    // The customer code is the first byte of the identity.
+    if (r.Id == ParamCustomerCode && !Identity.empty())
+        Identity[0] = static_cast<uint8_t>(p->Raw[0]);
     if (OnParamWritten)
         OnParamWritten(r.Id);
     return TEcuReply::Ok();

@@ -80,8 +80,15 @@ public:
     TBootLoader BootLoader;
     bool InBootLoader = false;
     void EnterBootLoader();
-    // The line speed the ECU listens at, in baud; 0: the application hears every speed.
-    int ListeningBaud() const { return InBootLoader ? BootLoader.Baud() : 0; }
+    // The application the boot loader starts after a completed download: the new firmware runs
+    // with its parameters as it ships them and no customer code (253); then NewFirmware, when
+    // set, changes what else the test needs.
+    void StartNewFirmware();
+    std::function<void(TEcuModel&)> NewFirmware;
+    // The speed the application listens at, in baud; 0: every speed.
+    int ApplicationBaud = 0;
+    // The line speed the ECU listens at, in baud; 0: every speed.
+    int ListeningBaud() const { return InBootLoader ? BootLoader.Baud() : ApplicationBaud; }
 
 private:
     struct TCommand
@@ -90,6 +97,7 @@ private:
         bool NeedsSession = true;
     };
 
+    void DefineParams();
     void DefineCommands();
     std::vector<uint8_t> Command(const TEcuRequest& r);
     std::vector<uint8_t> ComponentTest(const TEcuRequest& r);

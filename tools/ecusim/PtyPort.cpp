@@ -1,5 +1,6 @@
 #include "PtyPort.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -18,17 +19,17 @@ int BaudOf(speed_t speed)
     {
         speed_t Code;
         int Baud;
-    } Speeds[] = {{B50, 50},       {B75, 75},       {B110, 110},       {B134, 134},
-                  {B150, 150},     {B200, 200},     {B300, 300},       {B600, 600},
-                  {B1200, 1200},   {B1800, 1800},   {B2400, 2400},     {B4800, 4800},
-                  {B9600, 9600},   {B19200, 19200}, {B38400, 38400},   {B57600, 57600},
+    } Speeds[] = {{B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},
+                  {B150, 150},       {B200, 200},       {B300, 300},       {B600, 600},
+                  {B1200, 1200},     {B1800, 1800},     {B2400, 2400},     {B4800, 4800},
+                  {B9600, 9600},     {B19200, 19200},   {B38400, 38400},   {B57600, 57600},
                   {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
     for (const auto& s : Speeds)
         if (s.Code == speed)
             return s.Baud;
     return 0;
 }
-}
+} // namespace
 
 TPtyPort::~TPtyPort()
 {
@@ -43,8 +44,8 @@ bool TPtyPort::Open()
         return false;
     const char* slave = nullptr;
     termios tio{};
-    if (grantpt(Master) != 0 || unlockpt(Master) != 0 || !(slave = ptsname(Master))
-        || tcgetattr(Master, &tio) != 0) {
+    if (grantpt(Master) != 0 || unlockpt(Master) != 0 || !(slave = ptsname(Master)) ||
+        tcgetattr(Master, &tio) != 0) {
         Close();
         return false;
     }
@@ -111,10 +112,11 @@ void TPtyPort::Write(const uint8_t* bytes, size_t count, bool paced)
     }
     using namespace std::chrono;
     const auto byteTime = duration_cast<steady_clock::duration>(microseconds(1000000LL * BitsPerByte / baud));
-    auto due = steady_clock::now();
+    auto due = std::max(steady_clock::now(), LineFreeAt);
     for (size_t i = 0; i < count; ++i) {
         due += byteTime;
         std::this_thread::sleep_until(due);
         WriteAll(bytes + i, 1);
     }
+    LineFreeAt = due;
 }

@@ -2,6 +2,7 @@
 // speed it sets there is what paced output runs at.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +27,8 @@ public:
 
     // Whatever is waiting, up to capacity bytes; 0 when nothing is.
     size_t Read(uint8_t* buffer, size_t capacity);
-    // Writes all bytes; paced, each byte leaves after the 10 bit times it takes on the line.
+    // Writes all bytes; paced, each byte leaves after the 10 bit times it takes on the line, and
+    // bytes written while earlier ones are still on the line queue behind them.
     void Write(const uint8_t* bytes, size_t count, bool paced);
 
 private:
@@ -34,4 +36,5 @@ private:
 
     int Master = -1;
     std::string Path;
+    std::chrono::steady_clock::time_point LineFreeAt; // when the last paced byte has left
 };

@@ -2,6 +2,7 @@
 // pseudo-terminal. Prints the terminal's path on the first line and runs until SIGINT or SIGTERM;
 // its engine runs a drive cycle. SIGUSR1 pulls the cable (the ECU stops answering), SIGUSR2 puts
 // it back. --pace answers at the line speed the host set.
+#include "ComSerGas.h"
 #include "DemoDiagnosis.h"
 #include "EcuSimulator.h"
 #include "LiveEngine.h"
@@ -43,6 +44,12 @@ int main(int argc, char** argv)
     TEcuSimulator simulator;
     simulator.SetPacing(paced);
     simulator.SetIdentity({0x12, 55, 7, 4, 0, 0});
+    // Its boot loader takes plain images of this ECU type, and after a download the new firmware
+    // reports version 4.8.
+    simulator.Edit([](TEcuModel& ecu) {
+        ecu.BootLoader.Identity = {0x12, EcuTypeBootLoader, 0x01, 0x04, 55, 0x00};
+        ecu.NewFirmware = [](TEcuModel& fresh) { fresh.Identity[2] = 8; };
+    });
     // The configuration header: not official, and a name the program shows in place of the car's.
     const std::string name = "Demo ECU";
     simulator.SetParam(ConfigHeaderParam, 0, 0);

@@ -1,4 +1,4 @@
-// Builds "ENCRYPTED_FILE_V_01.01" containers for tests: magic, selection mask, candidate bytes,
+// Builds "ENCRYPTED_FILE_V_01.01" containers: magic, selection mask, candidate bytes,
 // then a plain text RC4-encrypted under the MD5 digest of the password that the mask selects.
 // It carries its own RC4, so that the containers do not come from the reader under test.
 #pragma once
