@@ -12,14 +12,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace {
 
 enum class TKind { Number, Text };
 
-// Whether a configuration may lack a key that the blocks of both families write: never, or where
-// the key is written by a save only (it names the file and the program), or always, for the keys
-// that older configurations lack and whose absence the load gives a meaning.
+// Whether a configuration must hold a key that the saves of both families write: always, only a
+// file (the key names the file and the program that saved it), or never (a save writes it only
+// for the rows in use).
 enum class TNeed { Always, InFiles, Never };
 
 struct TRule
@@ -144,7 +145,7 @@ void AddOwnKeys(int param, int kmapRows, TRules& rules)
 }
 
 // Every key a load for one family reads, in the order of the blocks.
-TRules FamilyRules(bool second, int kmapRows)
+TRules BuildFamilyRules(bool second, int kmapRows)
 {
     TRules rules;
     QSet<int> ownDone;
@@ -171,26 +172,42 @@ QByteArray Folded(const QByteArray& section, const QByteArray& key)
     return section.toLower() + '\n' + key.toLower();
 }
 
+// The rules of a family and the keys they name, made once for each family and K-map row count
+// (loads run on the user-interface thread only).
+struct TFamilyRules
+{
+    TRules Rules;
+    QSet<QByteArray> Keys; // folded
+};
+
+const TFamilyRules& FamilyRules(bool second, int kmapRows)
+{
+    static std::map<std::pair<bool, int>, TFamilyRules> made;
+    auto [at, added] = made.try_emplace({second, kmapRows});
+    if (added) {
+        at->second.Rules = BuildFamilyRules(second, kmapRows);
+        for (const TRule& rule : at->second.Rules)
+            at->second.Keys.insert(Folded(rule.Section, rule.Key));
+    }
+    return at->second;
+}
+
 std::optional<int64_t> NumberOf(const TConfigIni& ini, const char* section, const char* key)
 {
     const auto text = ini.ReadString(section, key);
     return text ? TConfigIni::ParseNumber(*text) : std::nullopt;
 }
 
-// The differential-pressure corrections are in the byte form unless the file says otherwise.
-void NarrowDiffCorrections(const TConfigIni& ini, TRules& rules)
+// The range a value must lie in: the differential-pressure corrections are in the byte form unless
+// the configuration says they are words.
+std::pair<int64_t, int64_t> RangeOf(const TRule& rule, bool byteCorrections)
 {
-    const auto form = NumberOf(ini, DiffPressureSection, DiffCorrectionByteKey);
-    if (form && *form == 0)
-        return;
-    const auto [low, high] = TStreamDati::SpecRange(psSigned);
-    for (TRule& rule : rules) {
-        if (rule.Section == DiffPressureSection && rule.Key.startsWith(DiffCorrectionKey)
-            && rule.Key != DiffCorrectionByteKey) {
-            rule.Low = std::max<int64_t>(rule.Low, low);
-            rule.High = std::min<int64_t>(rule.High, high);
-        }
+    if (byteCorrections && rule.Section == DiffPressureSection && rule.Key.startsWith(DiffCorrectionKey)
+        && rule.Key != DiffCorrectionByteKey) {
+        const auto [low, high] = TStreamDati::SpecRange(psSigned);
+        return {std::max<int64_t>(rule.Low, low), std::min<int64_t>(rule.High, high)};
     }
+    return {rule.Low, rule.High};
 }
 
 } // namespace
@@ -200,24 +217,25 @@ std::optional<TConfigFault> TConfigCheck::Check(const TConfigIni& ini, bool seco
     const auto rows = NumberOf(ini, KMapSection, "NumeroRighe");
     const int kmapRows = rows && *rows >= 0 && *rows < TStreamDati::KMapRowCapacity ? int(*rows)
                                                                                      : TStreamDati::KMapRowCapacity - 1;
-    TRules rules = FamilyRules(secondFamily, kmapRows);
-    QSet<QByteArray> otherFamily;
-    for (const TRule& rule : FamilyRules(!secondFamily, kmapRows))
-        otherFamily.insert(Folded(rule.Section, rule.Key));
-    NarrowDiffCorrections(ini, rules);
+    const TFamilyRules& family = FamilyRules(secondFamily, kmapRows);
+    const TFamilyRules& otherFamily = FamilyRules(!secondFamily, kmapRows);
+    const auto wordCorrections = NumberOf(ini, DiffPressureSection, DiffCorrectionByteKey);
+    const bool byteCorrections = !wordCorrections || *wordCorrections != 0;
 
-    for (const TRule& rule : rules) {
+    for (const TRule& rule : family.Rules) {
         const auto text = ini.ReadString(rule.Section, rule.Key);
         if (!text) {
             const bool required = rule.Need == TNeed::Always || (rule.Need == TNeed::InFiles && source == TSource::File);
-            if (required && otherFamily.contains(Folded(rule.Section, rule.Key)) && !MayBeAbsent(rule.Section, rule.Key))
+            if (required && otherFamily.Keys.contains(Folded(rule.Section, rule.Key))
+                && !MayBeAbsent(rule.Section, rule.Key))
                 return TConfigFault{rule.Section, rule.Key};
             continue;
         }
         if (rule.Kind == TKind::Text)
             continue;
         const std::optional<int64_t> value = TConfigIni::ParseNumber(*text);
-        if (!value || *value < rule.Low || *value > rule.High)
+        const auto [low, high] = RangeOf(rule, byteCorrections);
+        if (!value || *value < low || *value > high)
             return TConfigFault{rule.Section, rule.Key};
     }
     return std::nullopt;
