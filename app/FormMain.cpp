@@ -65,6 +65,8 @@ TFormMain::TFormMain(QWidget* owner)
     CreateForm();
     StreamDati->Translator->SetLanguage(StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("Language")));
     StreamDati->MainWindow = this;
+    EcuSession = std::make_unique<TEcuSession>(*StreamDati);
+    EcuSession->SetProgramNumber(ProgramNumber());
     if (ComSerGas* protocol = StreamDati->Protocol())
         protocol->SetNotifyWindow(this);
     setWindowTitle(ResourceAppName());
@@ -438,7 +440,7 @@ void TFormMain::LoadOfflineConfiguration()
 {
     StreamDati->TimerIO->stop();
     StreamDati->SetLiveRequest(1);
-    LoadOfflineDefaults();
+    EcuSession->LoadOfflineDefaults();
 }
 
 // ---- Events
@@ -477,8 +479,11 @@ bool TFormMain::MayStartConnection() const
 // ---- Handlers of the firmware update and the window actions. Their work arrives with those windows.
 
 void TFormMain::ActionProgrammaExecute() {}
-void TFormMain::ActionConfExecute() {}
-void TFormMain::ActionDiagnosiExecute() {}
+// The diagnosis window opens as from the error picture.
+void TFormMain::ActionDiagnosiExecute()
+{
+    ImageErrorClick();
+}
 void TFormMain::ActionVisualizzaExecute() {}
 void TFormMain::ActionTaraExecute() {}
 void TFormMain::ActionResetDaPcExecute() {}

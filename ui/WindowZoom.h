@@ -24,3 +24,6 @@ void ScaleControls(QWidget* form, int zoom);
 // The top-left corner that centres a window of the given size in the work area, or nothing when the
 // window is to be maximised: the work area must exceed the designed size and the window's size.
 std::optional<QPoint> CentredPlacement(const QRect& workArea, const QSize& size);
+
+// A full-size window that was minimised takes the application's other shown windows with it.
+void MinimiseApplicationWith(const QWidget* window);

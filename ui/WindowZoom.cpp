@@ -1,5 +1,6 @@
 #include "WindowZoom.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QWidget>
 
@@ -60,4 +61,11 @@ std::optional<QPoint> CentredPlacement(const QRect& workArea, const QSize& size)
         return std::nullopt;
     return QPoint(workArea.x() + (workArea.width() - size.width()) / 2,
                   workArea.y() + (workArea.height() - size.height()) / 2);
+}
+
+void MinimiseApplicationWith(const QWidget* window)
+{
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && !(other->windowState() & Qt::WindowMinimized))
+            other->showMinimized();
 }
