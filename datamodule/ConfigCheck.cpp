@@ -85,7 +85,7 @@ bool StatesKeys(const TTransferBlock& block)
 // The keys of a block that states them, each with the range of its element.
 void AddStatedKeys(const TTransferBlock& block, TRules& rules)
 {
-    const auto [low, high] = TStreamDati::SpecRange(TStreamDati::Spec(block.Param, block.Flags));
+    const auto [low, high] = TStreamDati::SpecRange(BlockFlags(block));
     // A block whose key count follows the K map writes only the keys of the rows in use.
     const TNeed need = block.KeyCount ? TNeed::Never : TNeed::Always;
     if (block.Rows > 0 && !block.Keys.empty()) { // one key base per row
