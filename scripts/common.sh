@@ -34,7 +34,8 @@ configure_and_build() {
   cmake --build "$BUILD" -- -j"$(nproc)"
 }
 
-# Configures a build folder of its own and builds only the given targets there, with all cores:
+# Configures a build folder of its own and builds only the given targets there, with all cores
+# (or VORNC_JOBS jobs):
 #   build_folder <folder> <targets...> -- <cmake options...>
 build_folder() {
   local folder="$1"; shift
@@ -42,5 +43,5 @@ build_folder() {
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do targets+=("$1"); shift; done
   [ "${1:-}" = "--" ] && shift
   cmake -S "$ROOT" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNC_BUILD_BENCH=OFF "$@" >/dev/null
-  cmake --build "$folder" --target "${targets[@]}" -- -j"$(nproc)"
+  cmake --build "$folder" --target "${targets[@]}" -- -j"${VORNC_JOBS:-$(nproc)}"
 }
