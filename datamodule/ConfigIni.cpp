@@ -67,28 +67,45 @@ std::optional<uint32_t> ParseDigits(QByteArrayView digits, int base)
     return static_cast<uint32_t>(value);
 }
 
+// The digits behind a hexadecimal prefix ("0x", "0X" or "$"), when the text has one.
+std::optional<QByteArrayView> HexDigits(QByteArrayView text)
+{
+    for (const QByteArrayView prefix : {QByteArrayView("0x"), QByteArrayView("0X"), QByteArrayView("$")}) {
+        if (text.startsWith(prefix))
+            return text.sliced(prefix.size());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-int32_t TConfigIni::ParseInteger(QByteArrayView text)
+std::optional<int64_t> TConfigIni::ParseNumber(QByteArrayView text)
 {
     text = text.trimmed();
-    // Hexadecimal takes the 32 bits as they are, as an ECU word is written.
-    for (const QByteArrayView prefix : {QByteArrayView("0x"), QByteArrayView("0X"), QByteArrayView("$")}) {
-        if (text.startsWith(prefix)) {
-            const auto value = ParseDigits(text.sliced(prefix.size()), 16);
-            return value ? static_cast<int32_t>(*value) : 0;
-        }
+    if (const auto hex = HexDigits(text)) {
+        const auto value = ParseDigits(*hex, 16);
+        return value ? std::optional<int64_t>(*value) : std::nullopt;
     }
     const bool negative = text.startsWith('-');
     if (negative || text.startsWith('+'))
         text = text.sliced(1);
     const auto magnitude = ParseDigits(text, 10);
     if (!magnitude)
+        return std::nullopt;
+    return negative ? -int64_t(*magnitude) : int64_t(*magnitude);
+}
+
+int32_t TConfigIni::ParseInteger(QByteArrayView text)
+{
+    const std::optional<int64_t> value = ParseNumber(text);
+    if (!value)
         return 0;
-    const int64_t value = negative ? -int64_t(*magnitude) : int64_t(*magnitude);
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+    // Hexadecimal takes the 32 bits as they are, as an ECU word is written.
+    if (HexDigits(text.trimmed()))
+        return static_cast<int32_t>(static_cast<uint32_t>(*value));
+    if (*value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
         return 0;
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(*value);
 }
 
 bool TConfigIni::Parse(QByteArrayView text)

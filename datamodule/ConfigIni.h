@@ -51,6 +51,9 @@ public:
 
     // The integer that a value text reads as.
     static int32_t ParseInteger(QByteArrayView text);
+    // The number a value text states: decimal with an optional sign, or hexadecimal (taken as
+    // unsigned); empty for any other text and for more than 32 bits of digits.
+    static std::optional<int64_t> ParseNumber(QByteArrayView text);
 
 private:
     struct TKey

@@ -64,5 +64,5 @@ double TLiveFrame::ManifoldSensorBar(bool fixedScale, int offset, int slope) con
 {
     if (fixedScale)
         return (ManifoldSensor * 1000.0 / 1020 + 10) * 0.01;
-    return (offset * 0.1 + slope * ManifoldSensor * 2.0 / 1020) * 0.01;
+    return (offset * 0.1 + slope * 2.0 * ManifoldSensor / 1020) * 0.01;
 }

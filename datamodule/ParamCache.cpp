@@ -82,13 +82,18 @@ int TStreamDati::IndexOfCode(const int* table, int count, int code)
     return -1;
 }
 
-int32_t TStreamDati::BoundToSpec(ParamSpec spec, int64_t raw)
+std::pair<int32_t, int32_t> TStreamDati::SpecRange(ParamSpec spec)
 {
     const bool word = spec & psWord;
-    const bool sign = spec & psSigned;
-    const int64_t low = sign ? (word ? -32768 : -128) : 0;
-    const int64_t high = sign ? (word ? 32767 : 127) : (word ? 0xFFFF : 0xFF);
-    return static_cast<int32_t>(std::clamp(raw, low, high));
+    if (spec & psSigned)
+        return word ? std::pair(-32768, 32767) : std::pair(-128, 127);
+    return {0, word ? 0xFFFF : 0xFF};
+}
+
+int32_t TStreamDati::BoundToSpec(ParamSpec spec, int64_t raw)
+{
+    const auto [low, high] = SpecRange(spec);
+    return static_cast<int32_t>(std::clamp<int64_t>(raw, low, high));
 }
 
 int64_t TStreamDati::TruncRaw(double value)

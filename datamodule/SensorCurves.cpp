@@ -89,12 +89,22 @@ TSensorCurve CurveOf(const TSensorCharacteristic& c)
 TSensorCurve GasTempCurve = CurveOf(BuiltInCharacteristic(TCharacteristic::Table0));
 TSensorCurve ReducerTempCurve = CurveOf(BuiltInCharacteristic(TCharacteristic::Table0));
 
+bool TSensorCurve::IsSoundCharacteristic() const
+{
+    if (!IsUsable() || Step < 0)
+        return false;
+    return std::all_of(Points, Points + Count, [](int32_t p) { return p >= 0 && p <= 255; });
+}
+
+// Differences are taken in double: no raw value or point overflows an int on the way.
 double TSensorCurve::FromRaw(int raw) const
 {
     if (!IsUsable())
         return Origin;
     const int n = Count;
     const int* t = Points;
+    const double origin = Origin;
+    const double step = Step;
     int i = 0;
     while (i < n && raw < t[i])
         ++i;
@@ -102,12 +112,12 @@ double TSensorCurve::FromRaw(int raw) const
         i = n - 1;
     if (i == 0) {
         if (t[1] == t[0])
-            return Origin - Step * 0.5;
-        return Origin + Step * (0 - double(raw - t[0]) / (t[0] - t[1]));
+            return origin - step * 0.5;
+        return origin + step * (0 - (double(raw) - t[0]) / (double(t[0]) - t[1]));
     }
     if (t[i] == t[i - 1])
-        return Origin + Step * (i - 0.5);
-    return Origin + Step * (i - double(raw - t[i]) / (t[i - 1] - t[i]));
+        return origin + step * (i - 0.5);
+    return origin + step * (i - (double(raw) - t[i]) / (double(t[i - 1]) - t[i]));
 }
 
 int TSensorCurve::ToRaw(float degrees) const
@@ -121,11 +131,11 @@ int TSensorCurve::ToRaw(float degrees) const
     const int j = static_cast<int>(x);
     double v = 0;
     if (j < 0)
-        v = t[0] + double(t[1] - t[0]) * x;
+        v = t[0] + (double(t[1]) - t[0]) * x;
     else if (j >= n - 1)
-        v = t[n - 1] + (double(x) - n + 1) * (t[n - 1] - t[n - 2]);
+        v = t[n - 1] + (double(x) - n + 1) * (double(t[n - 1]) - t[n - 2]);
     else
-        v = t[j] + (double(x) - j) * (t[j + 1] - t[j]);
+        v = t[j] + (double(x) - j) * (double(t[j + 1]) - t[j]);
     return static_cast<int>(std::clamp(std::trunc(v), 0.0, 255.0));
 }
 
@@ -174,22 +184,26 @@ void TStreamDati::LoadGasTempCurve(int typeWord)
     }
 }
 
-// The ECU-held characteristic is taken only when it makes a curve: two to 50 points and a step;
-// otherwise the curve stays as it was.
+TSensorCurve EcuHeldCurve(const int32_t (&parameters)[5], const int32_t (&points)[EcuCharacteristicPoints])
+{
+    TSensorCurve curve;
+    curve.Count = parameters[4];
+    curve.Origin = parameters[3];
+    curve.Step = parameters[2];
+    curve.PullUp = (parameters[0] & 0xFF) * 256 + (parameters[1] & 0xFF);
+    curve.Scale = 1;
+    for (int i = 0; i < std::clamp(curve.Count, 0, TSensorCurve::Capacity); ++i)
+        curve.Points[i] = i < EcuCharacteristicPoints ? points[i] : 0;
+    return curve;
+}
+
+// The ECU-held characteristic is taken only when it is sound; otherwise the curve stays as it was.
 void TStreamDati::LoadReducerTempCurve(bool fromEcu)
 {
     if (fromEcu) {
-        TSensorCurve curve;
-        curve.Count = ParametriTempMotore[4];
-        curve.Origin = ParametriTempMotore[3];
-        curve.Step = ParametriTempMotore[2];
-        curve.PullUp = (ParametriTempMotore[0] & 0xFF) * 256 + (ParametriTempMotore[1] & 0xFF);
-        curve.Scale = 1;
-        if (!curve.IsUsable())
-            return;
-        for (int i = 0; i < curve.Count; ++i)
-            curve.Points[i] = i < EcuCharacteristicPoints ? EcuTempMotore[i] : 0;
-        ReducerTempCurve = curve;
+        const TSensorCurve curve = EcuHeldCurve(ParametriTempMotore, EcuTempMotore);
+        if (curve.IsSoundCharacteristic())
+            ReducerTempCurve = curve;
         return;
     }
     const int type = (TipoSensoreTemperaturaGas >> ReducerSensorTypeShift) & ReducerSensorTypeMask;

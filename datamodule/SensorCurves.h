@@ -18,6 +18,9 @@ struct TSensorCurve
 
     // A curve converts only with two points or more and a step.
     bool IsUsable() const { return Count >= 2 && Count <= Capacity && Step != 0; }
+    // A characteristic from the ECU or a file is taken only when it makes a usable curve whose
+    // temperature rises from point to point and whose points are 8-bit readings.
+    bool IsSoundCharacteristic() const;
     double FromRaw(int raw) const;
     int ToRaw(float degrees) const; // 0..255
 };
@@ -48,6 +51,11 @@ enum class TCharacteristic
 const TSensorCharacteristic& BuiltInCharacteristic(TCharacteristic which);
 // The curve of a characteristic: point = 255 x k x r / (k x r + Rp), truncated.
 TSensorCurve CurveOf(const TSensorCharacteristic& characteristic);
+
+// The curve of the characteristic the ECU holds: parameters are the five values of parameter 138
+// (Rp high and low byte, step, origin, count), points the 30 of parameter 139; a point past the
+// thirtieth reads 0. Not necessarily usable.
+TSensorCurve EcuHeldCurve(const int32_t (&parameters)[5], const int32_t (&points)[30]);
 
 extern TSensorCurve GasTempCurve;
 extern TSensorCurve ReducerTempCurve;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class TConfigIni;
 class TTempCopy;
@@ -86,7 +87,9 @@ public:
     unsigned GetEcuLevel() const { return static_cast<uint32_t>(EcuLevel); }
 
     static ParamSpec Spec(int n, uint32_t flags = 0) { return ParamIdTable[n & 0xFF] | flags; }
-    // The raw value bounded to what one element of spec carries (8 or 16 bits, signed or not).
+    // The lowest and highest value one element of spec carries (8 or 16 bits, signed or not).
+    static std::pair<int32_t, int32_t> SpecRange(ParamSpec spec);
+    // The raw value bounded to what one element of spec carries.
     static int32_t BoundToSpec(ParamSpec spec, int64_t raw);
     // Conversions between raw ECU values and units. The to-raw directions truncate toward zero
     // (nearest: of value + 0.5), but a value a rounding error short of a whole count, as decimals
@@ -709,6 +712,8 @@ private:
     // ---- Transfer steps
     void TransferOnce(int mode, const char* fileName, int resourceNumber, int groups, bool progress);
     void OpenTransferSource(int mode, const char* fileName, int resourceNumber);
+    void OpenCheckedConfigFile();
+    void CheckBuiltinSource();
     void CloseTransferSource(int mode, const char* fileName, int resourceNumber);
     void CheckInjector();
     void SendTransferCommand(uint8_t command, const QString& error);

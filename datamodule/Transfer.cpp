@@ -3,6 +3,8 @@
 #include "StreamDati.h"
 
 #include "Clock.h"
+#include "CodePage.h"
+#include "ConfigCheck.h"
 #include "ConfigIni.h"
 #include "MessageBox.h"
 #include "ResourceFunctions.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -38,6 +41,18 @@ void SendProgress(unsigned percent)
 int32_t TodayAsDayNumber()
 {
     return static_cast<int32_t>(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+}
+
+// A refused source: the read error, the file's name where there is one, and the key the check
+// stopped at.
+[[noreturn]] void Refuse(const QString& error, const QString& fileName, const std::optional<TConfigFault>& fault)
+{
+    QString text = error;
+    if (!fileName.isEmpty())
+        text += QLatin1Char('\n') + QFileInfo(fileName).fileName();
+    if (fault)
+        text += QStringLiteral("\n[") + FromWindows1252(fault->Section) + QStringLiteral("] ") + FromWindows1252(fault->Key);
+    throw TTransferError(text);
 }
 
 template <size_t N>
@@ -158,18 +173,47 @@ void TStreamDati::OpenTransferSource(int mode, const char* fileName, int resourc
     if (mode & (tmLoadFile | tmSaveFile)) {
         if (resourceNumber != 0) {
             OpenBuiltinConfig(resourceNumber);
+            CheckBuiltinSource();
         } else if (hasName) {
             SetFileName(QString::fromLocal8Bit(fileName));
-            const bool saving = mode & tmSaveFile;
-            OpenConfigFile(!saving);
-            // A file that deciphers to no configuration is unreadable, not a set of defaults
-            // that could then be marked official and written into the ECU.
-            if (!saving && !ConfigIni->HasKey("Generale", "Ufficiale") && !ConfigIni->HasKey("Generale", "Flag1"))
-                throw TTransferError(MessErrReadFile);
+            if (mode & tmSaveFile)
+                OpenConfigFile(false);
+            else
+                OpenCheckedConfigFile();
         }
     }
-    if (mode & tmLoadContainer)
+    if (mode & tmLoadContainer) {
         OpenBuiltinContainer(resourceNumber);
+        CheckBuiltinSource();
+    }
+}
+
+// A file is loaded only whole and sound: nothing of a damaged or hostile file reaches the cache,
+// and so nothing reaches the ECU.
+void TStreamDati::OpenCheckedConfigFile()
+{
+    try {
+        OpenConfigFile(true);
+    } catch (const TTransferError&) {
+        Refuse(MessErrReadFile, FileName, std::nullopt);
+    }
+    QFile file(FileName);
+    const QByteArray image = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    std::optional<TConfigFault> fault = TConfigCheck::CheckEnd(image, FileCipherKey);
+    if (!fault)
+        fault = TConfigCheck::Check(*ConfigIni, SecondFamily != 0, TConfigCheck::TSource::File);
+    if (fault) {
+        DiscardConfigFile();
+        Refuse(MessErrReadFile, FileName, fault);
+    }
+}
+
+void TStreamDati::CheckBuiltinSource()
+{
+    if (const auto fault = TConfigCheck::Check(*ConfigIni, SecondFamily != 0, TConfigCheck::TSource::Builtin)) {
+        DiscardConfigFile();
+        Refuse(MessErrReadResource, QString(), fault);
+    }
 }
 
 void TStreamDati::CloseTransferSource(int mode, const char* fileName, int resourceNumber)

@@ -10,6 +10,7 @@ PACKAGES=(
   libftdi1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 # Installs the packages that are missing, and only those.
@@ -31,4 +32,16 @@ install_packages() {
 configure_and_build() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${VORNC_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
   cmake --build "$BUILD" -- -j"$(nproc)"
+}
+
+# Configures a build folder of its own and builds only the given targets there, with all cores
+# (or VORNC_JOBS jobs):
+#   build_folder <folder> <targets...> -- <cmake options...>
+build_folder() {
+  local folder="$1"; shift
+  local targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do targets+=("$1"); shift; done
+  [ "${1:-}" = "--" ] && shift
+  cmake -S "$ROOT" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNC_BUILD_BENCH=OFF "$@" >/dev/null
+  cmake --build "$folder" --target "${targets[@]}" -- -j"${VORNC_JOBS:-$(nproc)}"
 }

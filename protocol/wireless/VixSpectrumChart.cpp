@@ -7,9 +7,11 @@ namespace {
 constexpr int BarWidth = 10;
 }
 
-TVixSpectrumChart::TVixSpectrumChart(QWidget* parent) : QChartView(parent), Series1(new QLineSeries)
+// The view takes the chart at construction: a chart set later would leave the view's own one to
+// nobody.
+TVixSpectrumChart::TVixSpectrumChart(QWidget* parent) : QChartView(new QChart, parent), Series1(new QLineSeries)
 {
-    auto* chart = new QChart;
+    QChart* chart = this->chart();
     chart->legend()->hide();
     chart->addSeries(Series1);
     QPen pen(Qt::blue);
@@ -31,7 +33,6 @@ TVixSpectrumChart::TVixSpectrumChart(QWidget* parent) : QChartView(parent), Seri
     chart->addAxis(y, Qt::AlignLeft);
     Series1->attachAxis(x);
     Series1->attachAxis(y);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing, false);
     setInteractive(false);
 }

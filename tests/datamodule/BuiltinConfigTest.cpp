@@ -203,15 +203,13 @@ protected:
                                       false));
     }
 
-    // In the update mode the golden file comes from the new source loaded as a file, which loads
-    // as the built-in does: the library embeds the new source only when it is built again.
+    // In the update mode the golden file comes from the new source loaded as a file (the saved
+    // one it was taken from), which loads as the built-in does: the library embeds the new source
+    // only when it is built again.
     void Regenerate(const TBuiltinCase& c)
     {
-        const QByteArray source = GenerateSource(c);
-        WriteFile(BuiltinSourcePath(c.Number), source);
-        const QByteArray path = Path(QStringLiteral("new.cfg"));
-        WriteFile(QFile::decodeName(path), EncipherText(source, QByteArrayView(Dati->FileCipherKey)));
-        LoadOffLine(c, path);
+        WriteFile(BuiltinSourcePath(c.Number), GenerateSource(c));
+        LoadOffLine(c, Path(QStringLiteral("source.cfg")));
         WriteFile(GoldenPath(c.Number), Plain(SaveDeciphered(Path(QStringLiteral("golden.cfg"))), false).Text);
     }
 
@@ -247,6 +245,9 @@ TEST_P(BuiltinConfiguration, LoadsAndSavesAsItsGoldenFile)
     const QByteArray golden = ReadFile(GoldenPath(c.Number));
     ASSERT_FALSE(golden.isEmpty()) << "no golden file " << GoldenPath(c.Number).toStdString();
     EXPECT_EQ(FirstDifference(golden, saved.Text), "");
+    // What a save of a built-in writes is a configuration file that loads.
+    EXPECT_NO_FATAL_FAILURE(LoadOffLine(c, Path(name)));
+    EXPECT_TRUE(Boxes.Shown().empty());
 }
 
 // The library's source is what the defaults give today: a block whose defaults or keys changed

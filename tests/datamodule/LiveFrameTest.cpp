@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <optional>
 
 namespace {
@@ -70,6 +71,8 @@ TEST(LiveFrame, ManifoldSensorByScale)
     f.ManifoldSensor = 102;
     EXPECT_DOUBLE_EQ(f.ManifoldSensorBar(true, 0, 0), 1.1);            // 102 x 1000 / 1020 + 10 hundredths
     EXPECT_DOUBLE_EQ(f.ManifoldSensorBar(false, 200, 510), 0.2 + 1.02); // offset 20 + 510 x 102 x 2 / 1020
+    // A slope no product of int holds.
+    EXPECT_NEAR(f.ManifoldSensorBar(false, 0, INT_MAX), INT_MAX * 2.0 * 102 / 1020 * 0.01, 1e-6);
 }
 
 TEST(LiveFrame, LevelShownOnlyWithItsFlagOnGasOrChangingOver)

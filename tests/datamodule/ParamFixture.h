@@ -79,18 +79,10 @@ protected:
         int32_t Value;
     };
 
-    // Writes, through the configuration layer, a configuration file at path that holds the
-    // official mark and these keys; returns the path.
-    QByteArray WriteConfigFile(const QByteArray& path, std::initializer_list<TConfigKey> keys = {})
-    {
-        Dati->SetFileName(QString::fromLocal8Bit(path));
-        Dati->OpenConfigFile(false);
-        Dati->IniWriteInteger(1, "Ufficiale", "Generale");
-        for (const TConfigKey& k : keys)
-            Dati->IniWriteInteger(k.Value, k.Key, k.Section);
-        Dati->CloseConfigFile(false);
-        return path;
-    }
+    // Writes, through the configuration layer, a whole configuration file at path: every key a
+    // save of the defaults writes (the cache takes the defaults, as from a load without source;
+    // nothing reaches the ECU), then these keys; returns the path.
+    QByteArray WriteConfigFile(const QByteArray& path, std::initializer_list<TConfigKey> keys = {});
 
     // What a configuration file holds under a key.
     std::optional<int32_t> ConfigFileValue(const QByteArray& path, const char* section, const char* key)

@@ -4,6 +4,7 @@
 #include "DataModuleFixture.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -109,6 +110,16 @@ TEST_F(SensorCurve, EveryBuiltInCharacteristicFallsWithTemperature)
     }
 }
 
+// Any raw value converts, extrapolated far beyond the ends, without overflowing on the way.
+TEST_F(SensorCurve, ExtremeRawValuesExtrapolateWithoutOverflow)
+{
+    Dati->LoadGasTempCurve(4);
+    EXPECT_LT(GasTempFromRaw(INT32_MAX), -1e6);
+    EXPECT_GT(GasTempFromRaw(INT32_MIN), 1e6);
+    EXPECT_EQ(GasTempToRaw(1e30f), 0);
+    EXPECT_EQ(GasTempToRaw(-1e30f), 255);
+}
+
 TEST_F(SensorCurve, UnknownGasSensorKeepsTheCurve)
 {
     Dati->LoadGasTempCurve(4);
@@ -139,6 +150,7 @@ struct TBadCharacteristicCase
     const char* Name;
     int32_t Step;
     int32_t Count;
+    int32_t Point = 100; // every point of the characteristic but the last
 };
 
 class ReducerCurveRefusal : public SensorCurve, public testing::WithParamInterface<TBadCharacteristicCase>
@@ -151,6 +163,8 @@ TEST_P(ReducerCurveRefusal, KeepsTheCurveItHad)
     const int before = ReducerTempToRaw(25);
     const int32_t characteristic[5] = {18, 92, GetParam().Step, -20, GetParam().Count};
     std::copy(std::begin(characteristic), std::end(characteristic), Dati->ParametriTempMotore);
+    std::fill(std::begin(Dati->EcuTempMotore), std::end(Dati->EcuTempMotore), GetParam().Point);
+    Dati->EcuTempMotore[29] = 10;
 
     Dati->LoadReducerTempCurve(true);
 
@@ -162,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
     Characteristics, ReducerCurveRefusal,
     testing::Values(TBadCharacteristicCase{"NoPoints", 5, 0}, TBadCharacteristicCase{"OnePoint", 5, 1},
                     TBadCharacteristicCase{"NegativeCount", 5, -3},
-                    TBadCharacteristicCase{"OverCapacity", 5, 51}, TBadCharacteristicCase{"NoStep", 0, 30}),
+                    TBadCharacteristicCase{"OverCapacity", 5, 51}, TBadCharacteristicCase{"NoStep", 0, 30},
+                    TBadCharacteristicCase{"Falling", -5, 30},
+                    TBadCharacteristicCase{"PointAboveAByte", 5, 30, INT32_MAX},
+                    TBadCharacteristicCase{"PointBelowZero", 5, 30, INT32_MIN}),
     [](const testing::TestParamInfo<TBadCharacteristicCase>& info) { return info.param.Name; });
 
 TEST_F(SensorCurve, EcuCharacteristicBeyondItsThirtyPointsReadsZero)

@@ -67,18 +67,11 @@ TEST_P(TransferBlock, LoadsItsKeyDefaultsWithoutItAndWritesItsParameter)
 {
     const TBlockCase& c = GetParam();
     ASSERT_TRUE(Dir.isValid());
-    const QByteArray path = QFile::encodeName(Dir.filePath(QStringLiteral("block.cfg")));
-    Dati->SetFileName(QString::fromLocal8Bit(path));
-    Dati->OpenConfigFile(false);
-    Dati->IniWriteInteger(1, "Ufficiale", "Generale");
-    Dati->CloseConfigFile(false);
-
-    ASSERT_TRUE(Dati->TransferAll(TStreamDati::tmLoadFile, path.constData(), 0, All, false));
+    ASSERT_TRUE(Dati->TransferAll(TStreamDati::tmLoadFile, "", 0, All, false));
     EXPECT_EQ(*c.Field(*Dati), c.Default) << "default";
 
-    Dati->OpenConfigFile(true);
-    Dati->IniWriteInteger(c.Value, c.Key, c.Section);
-    Dati->CloseConfigFile(false);
+    const QByteArray path =
+        WriteConfigFile(QFile::encodeName(Dir.filePath(QStringLiteral("block.cfg"))), {{c.Section, c.Key, c.Value}});
     uint8_t identity[EcuIdentitySize] = {};
     ASSERT_TRUE(Gas()->FindInterface(identity));
     ASSERT_TRUE(Gas()->Connect());
@@ -244,10 +237,8 @@ protected:
     QByteArray FileWith(std::initializer_list<std::pair<const char*, int>> keys)
     {
         EXPECT_TRUE(Dir.isValid());
-        const QByteArray path = QFile::encodeName(Dir.filePath(QStringLiteral("kmap.cfg")));
-        Dati->SetFileName(QString::fromLocal8Bit(path));
-        Dati->OpenConfigFile(false);
-        Dati->IniWriteInteger(1, "Ufficiale", "Generale");
+        const QByteArray path = WriteConfigFile(QFile::encodeName(Dir.filePath(QStringLiteral("kmap.cfg"))));
+        Dati->OpenConfigFile(true);
         for (const auto& [key, value] : keys)
             Dati->IniWriteInteger(value, key, key[0] == 'R' ? "RiferimentiGiriK" : "MappaCoefficientiK");
         Dati->CloseConfigFile(false);
@@ -291,16 +282,17 @@ class TransferKMapSize : public TransferKMap, public testing::WithParamInterface
 {
 };
 
-// A size the map cannot hold (no columns, more rows or columns than it has) is refused: the
-// built-in size stands and nothing divides by zero or runs past the map.
+// A file with a size the map cannot hold (no columns, more rows or columns than it has) is
+// refused: the built-in size stands and nothing divides by zero or runs past the map.
 TEST_P(TransferKMapSize, FileSizeIsKeptOnlyWhenTheMapHoldsIt)
 {
     const TSizeCase& c = GetParam();
     ASSERT_TRUE(Dati->TransferAll(TStreamDati::tmLoadFile, "", 0, All, false));
     const int32_t builtinRows = Dati->NumeroRighe, builtinColumns = Dati->NumeroColonne;
     const QByteArray path = FileWith({{"NumeroRighe", c.Rows}, {"NumeroColonne", c.Columns}});
+    Boxes.Answer(IDNO);
 
-    ASSERT_TRUE(Dati->TransferAll(TStreamDati::tmLoadFile, path.constData(), 0, All, false));
+    EXPECT_EQ(Dati->TransferAll(TStreamDati::tmLoadFile, path.constData(), 0, All, false), c.Kept);
 
     EXPECT_EQ(Dati->NumeroRighe, c.Kept ? c.Rows : builtinRows);
     EXPECT_EQ(Dati->NumeroColonne, c.Kept ? c.Columns : builtinColumns);
@@ -357,20 +349,16 @@ TEST_F(TransferBlockRule, EcuLevelIsReadBackOnAWrite)
 TEST_F(TransferBlockRule, SecondFamilyMovesTheSharedKeyIntoItsOwnField)
 {
     QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("second.cfg")));
-    Dati->SetFileName(QString::fromLocal8Bit(path));
-    Dati->OpenConfigFile(false);
-    Dati->IniWriteInteger(1, "Ufficiale", "Generale");
-    Dati->IniWriteInteger(123, "TemperaturaCambio", "Accensione-Cambio");
-    Dati->CloseConfigFile(false);
     Sim.Edit([](TEcuModel& ecu) { ecu.Family = 2; });
     Dati->SecondFamily = 1;
+    const QByteArray path = WriteConfigFile(QFile::encodeName(dir.filePath(QStringLiteral("second.cfg"))),
+                                            {{"Accensione-Cambio", "TemperaturaCambio", 123}});
     Dati->ChangeoverTempReducer = 5;
 
     ASSERT_TRUE(Dati->TransferAll(TStreamDati::tmLoadFile, path.constData(), 0, All, false));
 
     EXPECT_EQ(Dati->ChangeoverTempGas, 123);
-    // The reducer field has a key of its own in this family, absent here: its default, not 123.
+    // The reducer field has a key of its own in this family, holding its default: not 123.
     EXPECT_EQ(Dati->ChangeoverTempReducer, ReducerTempToRaw(0));
 }
 

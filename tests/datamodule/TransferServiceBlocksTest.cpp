@@ -416,7 +416,7 @@ class InstantInjectionValues : public ServiceBlockRule, public testing::WithPara
 {
 };
 
-// Elements 2 and 3 hold bytes: from a file or the ECU, 256 or more (or negative) becomes 0.
+// Elements 2 and 3 hold bytes: from a file or the ECU, 256 or more becomes 0.
 TEST_P(InstantInjectionValues, WideValuesOfTheByteElementsBecomeZero)
 {
     const TWideValueCase& c = GetParam();
@@ -434,7 +434,7 @@ TEST_P(InstantInjectionValues, WideValuesOfTheByteElementsBecomeZero)
 
 INSTANTIATE_TEST_SUITE_P(Cases, InstantInjectionValues,
                          testing::Values(TWideValueCase{"FileElement2", false, 2, 300, 0},
-                                         TWideValueCase{"FileElement3Negative", false, 3, -1, 0},
+                                         TWideValueCase{"FileElement3Widest", false, 3, 65535, 0},
                                          TWideValueCase{"FileElement2Byte", false, 2, 255, 255},
                                          TWideValueCase{"FileElement1Wide", false, 1, 300, 300},
                                          TWideValueCase{"EcuElement3", true, 3, 256, 0},

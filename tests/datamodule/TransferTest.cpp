@@ -159,7 +159,7 @@ TEST_F(Transfer, UnreadableFileIsReportedAndNothingIsLoaded)
     EXPECT_FALSE(Run(TStreamDati::tmLoadFile, path.constData()));
     EXPECT_EQ(Dati->Flag1, 77);
     ASSERT_EQ(Boxes.Shown().size(), 1u);
-    EXPECT_EQ(Boxes.Shown()[0].Text, QStringLiteral("Unreadable file"));
+    EXPECT_TRUE(Boxes.Shown()[0].Text.startsWith(QStringLiteral("Unreadable file\nkeys.cfg")));
     EXPECT_FALSE(Dati->ConfigFileOpen);
 }
 

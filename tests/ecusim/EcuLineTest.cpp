@@ -5,7 +5,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -67,6 +72,52 @@ TEST_F(EcuLine, HostMayCloseAndReopenThePort)
     Client = std::make_unique<TRawSerialClient>(Sim.SlavePath());
     ASSERT_TRUE(Client->IsOpen());
     EXPECT_EQ(Request({0x08, 0x40}).Reply, WithChecksum({0x53, 0x01, 0x37}));
+}
+
+// A host takes the line as the program does (TIOCEXCL and a lock) and dies without giving it back:
+// the simulator frees the line, so a host started again finds it. A live holder keeps it.
+TEST_F(EcuLine, LineOfAHostThatDiedIsFreedForTheNext)
+{
+    Client.reset();
+    const std::string path = Sim.SlavePath();
+    const auto exclusive = [&path] {
+        // Opening an exclusive line fails, except for root, who may ask.
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return errno == EBUSY;
+        int flag = 0;
+        ioctl(fd, TIOCGEXCL, &flag);
+        ::close(fd);
+        return flag != 0;
+    };
+    const int holder = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
+
+    // Another descriptor of the line closes (root may open it); an exchange on the holder's own
+    // line shows the simulator has seen that.
+    ::close(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+    const TBytes identify = WithChecksum({0x00, 0x02});
+    ASSERT_EQ(::write(holder, identify.data(), identify.size()), ssize_t(identify.size()));
+    TBytes answer;
+    uint8_t buffer[32];
+    for (int waits = 0; answer.size() < identify.size() + 7 && waits < 200; ++waits) {
+        pollfd p{holder, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0)
+            answer.insert(answer.end(), buffer, buffer + std::max<ssize_t>(::read(holder, buffer, sizeof buffer), 0));
+    }
+    EXPECT_EQ(answer.size(), identify.size() + 7);
+    EXPECT_TRUE(exclusive()) << "a live holder keeps the line";
+
+    ::close(holder); // dies: no TIOCNXCL
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (exclusive() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_FALSE(exclusive());
+    Client = std::make_unique<TRawSerialClient>(path);
+    ASSERT_TRUE(Client->IsOpen());
+    EXPECT_EQ(Request({0x00, 0x02}).Reply, WithChecksum({0x53, 0x04, 0x01, 0x10, 0x03, 0x05}));
 }
 
 TEST_F(EcuLine, ChangesFromTheTestThreadReachTheNextReply)

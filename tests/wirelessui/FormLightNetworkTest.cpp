@@ -148,14 +148,13 @@ TEST_F(FormLightNetwork, AbortKeepsTheDevicesFoundSoFar)
 {
     OpenOwn();
     int requests = 0;
-    auto abortAfterTwo = std::make_shared<std::function<void()>>();
-    *abortAfterTwo = [&, abortAfterTwo] {
+    std::function<void()> abortAfterTwo = [&] {
         if (++requests == 2)
             Form->ButtonAbortClick();
         else
-            QTimer::singleShot(0, Form.get(), *abortAfterTwo);
+            QTimer::singleShot(0, Form.get(), abortAfterTwo);
     };
-    QTimer::singleShot(0, Form.get(), *abortAfterTwo);
+    QTimer::singleShot(0, Form.get(), abortAfterTwo);
     Scan("11", "11");
     EXPECT_EQ(Stick.PacketsOf(VixCmdDiscover).size(), 2u);
     EXPECT_EQ(Form->ListDevice->topLevelItemCount(), 2);

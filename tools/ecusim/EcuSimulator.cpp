@@ -11,6 +11,10 @@
 namespace {
 // How long to wait before looking again while no host has the line open.
 constexpr int IdlePollMs = 10;
+// A host that is gone may still hold the line's lock for a moment: how often, and how many times,
+// to look again before its exclusive flag is cleared.
+constexpr int ReleasePollMs = 10;
+constexpr int ReleaseAttempts = 100;
 }
 
 TEcuSimulator::TEcuSimulator() = default;
@@ -65,6 +69,7 @@ void TEcuSimulator::Run()
 {
     using namespace std::chrono;
     uint8_t buffer[256];
+    int releaseAttempts = 0; // left, while a closed host's line is still to be released
     for (;;) {
         int timeoutMs = -1;
         {
@@ -74,13 +79,19 @@ void TEcuSimulator::Run()
                 timeoutMs = static_cast<int>(std::max<milliseconds::rep>(left.count(), 0) + 1);
             }
         }
-        pollfd fds[2] = {{WakeRead, POLLIN, 0}, {Port.Fd(), POLLIN, 0}};
-        const int ready = ::poll(fds, 2, timeoutMs);
+        if (releaseAttempts > 0)
+            timeoutMs = timeoutMs < 0 ? ReleasePollMs : std::min(timeoutMs, ReleasePollMs);
+        pollfd fds[3] = {{WakeRead, POLLIN, 0}, {Port.Fd(), POLLIN, 0}, {Port.CloseWatchFd(), POLLIN, 0}};
+        const int ready = ::poll(fds, 3, timeoutMs);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0 || fds[0].revents)
             return;
-        if (ready == 0) {
+        if (fds[2].revents)
+            releaseAttempts = ReleaseAttempts;
+        if (releaseAttempts > 0)
+            releaseAttempts = Port.ReleaseAbandonedLine() ? 0 : releaseAttempts - 1;
+        if (!(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
             std::lock_guard lock(Mutex);
             if (steady_clock::now() - LastByte >= FrameGap)
                 Parser.Reset();

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -59,14 +62,38 @@ bool TPtyPort::Open()
         Close();
         return false;
     }
+    Peer = ::open(slave, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    CloseWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (Peer < 0 || CloseWatch < 0 || inotify_add_watch(CloseWatch, slave, IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool TPtyPort::ReleaseAbandonedLine()
+{
+    uint8_t events[4096];
+    while (::read(CloseWatch, events, sizeof events) > 0) {
+    }
+    int exclusive = 0;
+    if (Peer < 0 || ioctl(Peer, TIOCGEXCL, &exclusive) != 0 || !exclusive)
+        return true;
+    // The host that set the flag holds the line's lock as long as it lives.
+    if (flock(Peer, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    ioctl(Peer, TIOCNXCL);
+    flock(Peer, LOCK_UN);
     return true;
 }
 
 void TPtyPort::Close()
 {
-    if (Master >= 0)
-        ::close(Master);
-    Master = -1;
+    for (int* fd : {&CloseWatch, &Peer, &Master}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
     Path.clear();
 }
 

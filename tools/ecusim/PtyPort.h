@@ -1,5 +1,9 @@
 // The simulator's end of a pseudo-terminal. The host opens the slave side as a serial port; the
 // speed it sets there is what paced output runs at.
+//
+// A host takes the line for exclusive use (TIOCEXCL and a lock). One that dies leaves the flag on
+// the terminal, and no host could open the line again; the port keeps a slave descriptor of its
+// own to clear the flag once the host that set it is gone.
 #pragma once
 
 #include <chrono>
@@ -20,6 +24,11 @@ public:
     void Close();
 
     int Fd() const { return Master; }
+    // Readable when a descriptor of the slave side was closed: then call ReleaseAbandonedLine.
+    int CloseWatchFd() const { return CloseWatch; }
+    // Clears the exclusive flag of a line that no host holds any more. False while a host holds
+    // the flag with a lock that is not yet released: ask again a little later.
+    bool ReleaseAbandonedLine();
     const std::string& SlavePath() const { return Path; }
 
     // The line speed the slave side set, in baud.
@@ -35,6 +44,8 @@ private:
     void WriteAll(const uint8_t* bytes, size_t count);
 
     int Master = -1;
+    int Peer = -1;       // the slave side, held open by the port itself
+    int CloseWatch = -1; // inotify: a slave descriptor closed
     std::string Path;
     std::chrono::steady_clock::time_point LineFreeAt; // when the last paced byte has left
 };
