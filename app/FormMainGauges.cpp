@@ -101,14 +101,16 @@ public:
         return caption;
     }
 
-    // A value: bold, right-aligned, wide enough for "88,88" so that changing digits move nothing.
+    // A value: bold, right-aligned, of a fixed size that holds "88,88", so that changing digits
+    // move nothing and a new value repaints the label alone, with no new layout of the panel.
     QLabel* Value(const char* name) const
     {
         QLabel* value = Label(name, DesignNotAvailable, Qt::AlignRight | Qt::AlignVCenter);
         QFont font = value->font();
         font.setBold(true);
         value->setFont(font);
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("88,88")) + 2);
+        value->setFixedSize(value->fontMetrics().horizontalAdvance(QStringLiteral("88,88")) + 2,
+                            value->sizeHint().height());
         return value;
     }
 
@@ -198,9 +200,18 @@ bool LambdaLean(double volts, double reference, bool inverted)
     return inverted ? volts > reference : volts < reference;
 }
 
+// The tick writes every label on each poll; a label whose text or colour stays as it is gets no
+// call, so that an engine at rest costs no palette work, layout or repaint.
+void ShowText(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
 void ShowLambdaCaption(QLabel* caption, const QColor& colour, bool enabled)
 {
-    SetPaletteColor(caption, QPalette::Window, colour);
+    if (caption->palette().color(QPalette::Window) != colour)
+        SetPaletteColor(caption, QPalette::Window, colour);
     caption->setEnabled(enabled);
 }
 
@@ -334,12 +345,12 @@ void TFormMain::DecodeLiveFrame()
 
 void TFormMain::ShowLiveValues()
 {
-    LabGiri->setText(QString::number(LiveRpm));
-    LabApMot->setText(TNumberFormat::Fixed(LiveGasTime1, 4, 2));
-    LabApMotBenz->setText(TNumberFormat::Fixed(LivePetrolTime1, 4, 2));
+    ShowText(LabGiri, QString::number(LiveRpm));
+    ShowText(LabApMot, TNumberFormat::Fixed(LiveGasTime1, 4, 2));
+    ShowText(LabApMotBenz, TNumberFormat::Fixed(LivePetrolTime1, 4, 2));
     const bool twoBanks = StreamDati->HasSecondBank();
-    LabApMot2->setText(TNumberFormat::Fixed(twoBanks ? LiveGasTime2 : 0, 3, 2));
-    LabApMot2Benz->setText(TNumberFormat::Fixed(twoBanks ? LivePetrolTime2 : 0, 3, 2));
+    ShowText(LabApMot2, TNumberFormat::Fixed(twoBanks ? LiveGasTime2 : 0, 3, 2));
+    ShowText(LabApMot2Benz, TNumberFormat::Fixed(twoBanks ? LivePetrolTime2 : 0, 3, 2));
     LabApMot2->setEnabled(twoBanks);
     LabApMot2Benz->setEnabled(twoBanks);
 
@@ -348,14 +359,14 @@ void TFormMain::ShowLiveValues()
         return StreamDati->LambdaProbesSupported ? StreamDati->IsLambdaProbeConnected(probe)
                                                  : StreamDati->EcuType != EcuTypeWithoutLambda;
     };
-    LabLambda->setText(NotAvailableOr(probeShown(1), VoltsText(LiveLambda1), TextNotAvailable));
-    LabLambda2->setText(NotAvailableOr(probeShown(2), VoltsText(LiveLambda2), TextNotAvailable));
+    ShowText(LabLambda, NotAvailableOr(probeShown(1), VoltsText(LiveLambda1), TextNotAvailable));
+    ShowText(LabLambda2, NotAvailableOr(probeShown(2), VoltsText(LiveLambda2), TextNotAvailable));
 
-    LabPressione->setText(PressureText(LiveGasPressure, TextNotAvailable));
-    LabPressioneColl->setText(PressureText(LiveManifoldPressure, TextNotAvailable));
-    LabCorrGas->setText(QString::number(LiveGasCorrection));
-    LabTempGas->setText(TemperatureText(LiveGasTemp, GasTempFromRaw, TextNotAvailable));
-    LabTempRid->setText(TemperatureText(LiveReducerTemp, ReducerTempFromRaw, TextNotAvailable));
+    ShowText(LabPressione, PressureText(LiveGasPressure, TextNotAvailable));
+    ShowText(LabPressioneColl, PressureText(LiveManifoldPressure, TextNotAvailable));
+    ShowText(LabCorrGas, QString::number(LiveGasCorrection));
+    ShowText(LabTempGas, TemperatureText(LiveGasTemp, GasTempFromRaw, TextNotAvailable));
+    ShowText(LabTempRid, TemperatureText(LiveReducerTemp, ReducerTempFromRaw, TextNotAvailable));
 }
 
 // Each probe's caption: green on the lean side of the reference, red on the rich side (a rear
