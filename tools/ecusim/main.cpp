@@ -1,7 +1,7 @@
 // ecusim: serves a simulated ECU of the first family on a pseudo-terminal. Prints the terminal's path
 // on the first line and runs until SIGINT or SIGTERM; its engine runs a drive cycle. SIGUSR1 pulls
 // the cable (the ECU stops answering), SIGUSR2 puts it back. --pace answers at the line speed the
-// host set; --still keeps the engine standing at warm idle on gas, so the live frame never changes.
+// host set.
 #include "EcuSimulator.h"
 #include "LiveEngine.h"
 
@@ -25,7 +25,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--pace") == 0) {
             paced = true;
         } else if (std::strcmp(argv[i], "--still") == 0) {
-            still = true;
+            still = true; // the engine stands at warm idle on gas: the live frame never changes
         } else {
             std::fprintf(stderr, "usage: %s [--pace] [--still]\n", argv[0]);
             return 2;
@@ -49,10 +49,9 @@ int main(int argc, char** argv)
     const std::string name = "Demo ECU";
     for (size_t i = 0; i < name.size(); ++i)
         simulator.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name[i]));
+    simulator.Edit([&engine](TEcuModel& ecu) { engine.Install(ecu); });
     if (still)
         simulator.SetBlock(1, TLiveEngine::FrameAt(StillAtMs));
-    else
-        simulator.Edit([&engine](TEcuModel& ecu) { engine.Install(ecu); });
     if (!simulator.Start()) {
         std::fprintf(stderr, "ecusim: cannot create a pseudo-terminal\n");
         return 1;
