@@ -6,8 +6,10 @@
 #include "DeviceChange.h"
 #include "FileDialog.h"
 #include "FormAttesa.h"
+#include "ModalScope.h"
 #include "FormColors.h"
 #include "FormSplash.h"
+#include "FormVisualizza.h"
 #include "ImageButton.h"
 #include "ProgramImages.h"
 #include "ResourceFunctions.h"
@@ -65,6 +67,8 @@ TFormMain::TFormMain(QWidget* owner)
     CreateForm();
     StreamDati->Translator->SetLanguage(StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("Language")));
     StreamDati->MainWindow = this;
+    EcuSession = std::make_unique<TEcuSession>(*StreamDati);
+    EcuSession->SetProgramNumber(ProgramNumber());
     if (ComSerGas* protocol = StreamDati->Protocol())
         protocol->SetNotifyWindow(this);
     setWindowTitle(ResourceAppName());
@@ -438,7 +442,7 @@ void TFormMain::LoadOfflineConfiguration()
 {
     StreamDati->TimerIO->stop();
     StreamDati->SetLiveRequest(1);
-    LoadOfflineDefaults();
+    EcuSession->LoadOfflineDefaults();
 }
 
 // ---- Events
@@ -477,8 +481,30 @@ bool TFormMain::MayStartConnection() const
 // ---- Handlers of the firmware update and the window actions. Their work arrives with those windows.
 
 void TFormMain::ActionProgrammaExecute() {}
-void TFormMain::ActionConfExecute() {}
-void TFormMain::ActionDiagnosiExecute() {}
-void TFormMain::ActionVisualizzaExecute() {}
-void TFormMain::ActionTaraExecute() {}
+// The diagnosis window opens as from the error picture.
+void TFormMain::ActionDiagnosiExecute()
+{
+    ImageErrorClick();
+}
+// The live view, in its live or its self-calibration mode; afterwards the main window polls the
+// live frame again.
+void TFormMain::OpenLiveView(int mode)
+{
+    TimerDati->stop();
+    {
+        TModalScope modal(ModalDepth);
+        TFormVisualizza::ShowModal(this, windowTitle() + QStringLiteral(" - ") + ConfigCaption(), mode);
+    }
+    StreamDati->TimerIO->stop();
+    StreamDati->SetLiveRequest(1);
+    TimerDati->start();
+}
+void TFormMain::ActionVisualizzaExecute()
+{
+    OpenLiveView(TFormVisualizza::LiveView);
+}
+void TFormMain::ActionTaraExecute()
+{
+    OpenLiveView(TFormVisualizza::SelfCalibrationRun);
+}
 void TFormMain::ActionResetDaPcExecute() {}

@@ -3,6 +3,9 @@
 // keeps the translated texts that its actions show, and opens and saves configuration files.
 #pragma once
 
+#include "EcuSession.h"
+#include "LiveValues.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -21,9 +24,9 @@ class TButtonImage;
 class TCaptionPanel;
 class TFileDialog;
 class TFindEcuThread;
+class TFormAttesa;
 class TFormSplash;
 class TStartingCursor;
-class ComSerGas;
 
 class TFormMain : public QMainWindow
 {
@@ -46,10 +49,8 @@ public:
     // Refreshes the configuration, firmware and fuel texts of both windows.
     void RefreshConfigStatus();
 
-    // The ECU type when its family is supported, else 0.
-    uint8_t CheckEcuFamily();
-    // False refuses the ECU: the program is older than the ECU accepts.
-    bool CheckProgramVersion();
+    // The session with the ECU that the windows run their on-line steps through.
+    TEcuSession& Session() const { return *EcuSession; }
     // The running program's version as the ECU compares it: major << 8 | minor.
     static int ProgramNumber();
 
@@ -137,20 +138,7 @@ public:
     QLabel* ImageNotError = nullptr;
     // The live frame as the last tick decoded it; bank 2 keeps its values through a frame
     // without it.
-    uint16_t LiveRpm = 0;
-    double LiveLambda1 = 0;
-    double LiveLambda2 = 0;
-    double LiveGasTime1 = 0;
-    double LivePetrolTime1 = 0;
-    double LiveGasTime2 = 0;
-    double LivePetrolTime2 = 0;
-    uint8_t LiveStatus = 0;
-    uint8_t LiveLevel = 0;
-    uint8_t LiveReducerTemp = 0;
-    uint8_t LiveGasTemp = 0;
-    int LiveGasPressure = 0;      // hundredths of a bar
-    int LiveManifoldPressure = 0; // hundredths of a bar
-    int LiveGasCorrection = 0;
+    TLiveValues Live;
 
     QMenu* MenuFile = nullptr;
     QAction* MenuApri = nullptr;
@@ -270,7 +258,9 @@ public:
     void UpdateServiceIndicators();
 
 private:
+    void OpenLiveView(int mode);
     void CreateLiveGauges();
+    void ShowLiveFrame();
     void DecodeLiveFrame();
     void ShowLiveValues();
     void ShowLambdaProbes();
@@ -332,14 +322,11 @@ private:
     void CloseWaitWindow();
 
     // On line.
-    enum class TConnectionFailure { NoInterface, Read, Family, ProgramVersion, NotIdentified }; // order of their messages
     void StopSearch();
     void StartSearch();
-    bool LoadConfigurationOfEcu(ComSerGas& protocol);
-    void PrepareResetEcu(int ecuOptionWord);
-    void ConnectionFailed(TStartingCursor& cursor, TConnectionFailure failure);
-    void ShowConnectionError(const QStringList& lines, const QString& code);
-    void LoadOfflineDefaults();
+    void ShowConnectionStage(TEcuSession::TStage stage, std::unique_ptr<TFormAttesa>& wait);
+    void ConnectionFailed(TStartingCursor& cursor, TEcuSession::TOutcome outcome);
+    void ShowConnectionError(TEcuSession::TOutcome outcome);
     void ShowSession(bool connected);
     void ShowConfigName();
     void ShowFuel();
@@ -351,6 +338,7 @@ private:
     void StoreZoom(int zoom);
     void ResizeForZoom(int zoom);
 
+    std::unique_ptr<TEcuSession> EcuSession;
     std::map<int, QString> StoredTexts;
     int ModalDepth = 0;
     bool Shown = false;

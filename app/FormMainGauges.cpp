@@ -5,50 +5,45 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
-#include "FormColors.h"
+#include "FormDiagnosi.h"
+#include "FormService.h"
 #include "ImageButton.h"
-#include "NumberFormat.h"
+#include "LiveDisplay.h"
+#include "LiveIndicators.h"
+#include "ModalScope.h"
+#include "PanelImage.h"
 #include "ProgramImages.h"
-#include "SensorCurves.h"
+#include "ResourcePicture.h"
 #include "StreamDati.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
 
-#include <algorithm>
+#include <array>
 #include <initializer_list>
-#include <limits>
 
 namespace {
 
 constexpr int GaugeFontPixels = 15;
 const QColor RealTimeColor(0xe8, 0xf1, 0xfa);
-const QString DesignNotAvailable = QStringLiteral("n.d.");
 
 constexpr int LiveFrameRequest = 1;
 constexpr unsigned LastTick = 100;
 constexpr unsigned SlowCycleTicks = 20;
-constexpr unsigned BlinkTicks = 6;
 constexpr uint32_t SlowCyclePauseMs = 2;
 constexpr uint32_t FuelSwitchPauseMs = 500;
 constexpr int ErrorWords = 5;
 constexpr int ErrorWordsKind = 1;
-constexpr int LevelThresholds = 4;
-constexpr int LambdaReferenceVariable = 5;
-constexpr int MaxShownTemperature = 110;
-constexpr int RearProbe = 2;
-constexpr double RearProbeLeanVolts = 0.55;
-constexpr int EcuTypeWithoutLambda = 93;
 constexpr int PcCommandsFuelOption = 4;
 constexpr int CommandedGasOption = 5;
 constexpr int ServiceCountdownFlag = 0;
 
-const QColor LambdaGreen(0, 128, 0);
 const QColor LambdaUnused(Qt::white);
 const QColor FirmwareCaptionOff(0x80, 0x80, 0x80);
 const QColor FirmwareCaptionOn(0, 0, 102);
@@ -105,7 +100,7 @@ public:
     // move nothing and a new value repaints the label alone, with no new layout of the panel.
     QLabel* Value(const char* name) const
     {
-        QLabel* value = Label(name, DesignNotAvailable, Qt::AlignRight | Qt::AlignVCenter);
+        QLabel* value = Label(name, TLiveDisplay::DesignNotAvailable(), Qt::AlignRight | Qt::AlignVCenter);
         QFont font = value->font();
         font.setBold(true);
         value->setFont(font);
@@ -168,51 +163,24 @@ private:
     int Columns = 0;
 };
 
-QString NotAvailableOr(bool available, const QString& text, const QString& notAvailable)
+// The service dialog's panels all take the frame of resource pictures 20 to 27, its exit button
+// pictures 122 and 123.
+void DressServiceDialog(TFormService& dialog)
 {
-    return available ? text : notAvailable;
-}
-
-QString VoltsText(double volts)
-{
-    return TNumberFormat::Fixed(volts, 3, 2);
-}
-
-// Hundredths of a bar; 0 is no reading.
-QString PressureText(int hundredths, const QString& notAvailable)
-{
-    return NotAvailableOr(hundredths != 0, TNumberFormat::Fixed(hundredths * 0.01, 3, 2), notAvailable);
-}
-
-// Whole degrees, truncated, at most 110; a raw 0 is no reading.
-QString TemperatureText(uint8_t raw, double (*degreesFromRaw)(int), const QString& notAvailable)
-{
-    if (raw == 0)
-        return notAvailable;
-    const double degrees = std::clamp(degreesFromRaw(raw), double(std::numeric_limits<int>::min()),
-                                      double(MaxShownTemperature));
-    return QString::number(static_cast<int>(degrees));
-}
-
-// The mixture is lean ("green") when the probe's voltage lies on the lean side of the reference.
-bool LambdaLean(double volts, double reference, bool inverted)
-{
-    return inverted ? volts > reference : volts < reference;
-}
-
-// The tick writes every label on each poll; a label whose text or colour stays as it is gets no
-// call, so that an engine at rest costs no palette work, layout or repaint.
-void ShowText(QLabel* label, const QString& text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
-
-void ShowLambdaCaption(QLabel* caption, const QColor& colour, bool enabled)
-{
-    if (caption->palette().color(QPalette::Window) != colour)
-        SetPaletteColor(caption, QPalette::Window, colour);
-    caption->setEnabled(enabled);
+    constexpr int FirstFramePicture = 20;
+    constexpr TPanelImage::TPiece Pieces[] = {TPanelImage::BottomLeft,  TPanelImage::BottomCenter,
+                                              TPanelImage::BottomRight, TPanelImage::CenterLeft,
+                                              TPanelImage::CenterRight, TPanelImage::TopLeft,
+                                              TPanelImage::TopCenter,   TPanelImage::TopRight};
+    for (size_t i = 0; i < std::size(Pieces); ++i) {
+        const QPixmap picture = ResourcePicture(FirstFramePicture + int(i));
+        for (TPanelImage* panel : {dialog.PanelPin, dialog.PanelData, dialog.PanelService, dialog.PanelNewPin})
+            panel->SetPicture(Pieces[i], picture);
+    }
+    dialog.ButtonExit->SetPictureNotSelected(ResourcePicture(122));
+    const QPixmap selected = ResourcePicture(123);
+    dialog.ButtonExit->SetPictureSelected(selected);
+    dialog.ButtonExit->SetPictureFocused(selected);
 }
 
 } // namespace
@@ -311,113 +279,48 @@ void TFormMain::TimerDatiTimer()
         return;
     TimerDati->stop();
     StreamDati->TimerIOTimer();
-    DecodeLiveFrame();
-    ShowLiveValues();
-    ShowLambdaProbes();
-    LabCutoff->setVisible(LiveStatus & TLiveFrame::sfCutOff);
-    ShowFuelAndLevel();
+    ShowLiveFrame();
     if (DataTickCount % SlowCycleTicks == 0)
         RunSlowCycle();
     DataTickCount = DataTickCount < LastTick ? DataTickCount + 1 : 0;
     TimerDati->start();
 }
 
+// The gauges, probes, cut-off, fuel and level of the frame the data module holds.
+void TFormMain::ShowLiveFrame()
+{
+    DecodeLiveFrame();
+    ShowLiveValues();
+    ShowLambdaProbes();
+    LabCutoff->setVisible(Live.StateFlags & TLiveFrame::sfCutOff);
+    ShowFuelAndLevel();
+}
+
 void TFormMain::DecodeLiveFrame()
 {
-    const TLiveFrame frame = StreamDati->GetLiveFrame();
-    LiveRpm = frame.Rpm;
-    LiveLambda1 = TLiveFrame::Volts(frame.Lambda1);
-    LiveGasTime1 = StreamDati->TimeFromRaw(frame.GasTime1);
-    LivePetrolTime1 = StreamDati->TimeFromRaw(frame.PetrolTime1);
-    LiveStatus = frame.StateFlags;
-    LiveReducerTemp = frame.ReducerTemp;
-    LiveLevel = frame.Level;
-    LiveGasPressure = frame.GasPressure / 10;
-    LiveGasTemp = frame.GasTemp;
-    LiveManifoldPressure = frame.ManifoldPressure / 10;
-    LiveGasCorrection = frame.GasCorrection;
-    if (!frame.SecondBank)
-        return;
-    LiveLambda2 = TLiveFrame::Volts(frame.Lambda2);
-    LiveGasTime2 = StreamDati->TimeFromRaw(frame.GasTime2);
-    LivePetrolTime2 = StreamDati->TimeFromRaw(frame.PetrolTime2);
+    Live.Decode(StreamDati->GetLiveFrame(), *StreamDati);
 }
 
 void TFormMain::ShowLiveValues()
 {
-    ShowText(LabGiri, QString::number(LiveRpm));
-    ShowText(LabApMot, TNumberFormat::Fixed(LiveGasTime1, 4, 2));
-    ShowText(LabApMotBenz, TNumberFormat::Fixed(LivePetrolTime1, 4, 2));
-    const bool twoBanks = StreamDati->HasSecondBank();
-    ShowText(LabApMot2, TNumberFormat::Fixed(twoBanks ? LiveGasTime2 : 0, 3, 2));
-    ShowText(LabApMot2Benz, TNumberFormat::Fixed(twoBanks ? LivePetrolTime2 : 0, 3, 2));
-    LabApMot2->setEnabled(twoBanks);
-    LabApMot2Benz->setEnabled(twoBanks);
-
-    // Without probe positions every probe counts as fitted, except on the ECU type that has none.
-    const auto probeShown = [](int probe) {
-        return StreamDati->LambdaProbesSupported ? StreamDati->IsLambdaProbeConnected(probe)
-                                                 : StreamDati->EcuType != EcuTypeWithoutLambda;
-    };
-    ShowText(LabLambda, NotAvailableOr(probeShown(1), VoltsText(LiveLambda1), TextNotAvailable));
-    ShowText(LabLambda2, NotAvailableOr(probeShown(2), VoltsText(LiveLambda2), TextNotAvailable));
-
-    ShowText(LabPressione, PressureText(LiveGasPressure, TextNotAvailable));
-    ShowText(LabPressioneColl, PressureText(LiveManifoldPressure, TextNotAvailable));
-    ShowText(LabCorrGas, QString::number(LiveGasCorrection));
-    ShowText(LabTempGas, TemperatureText(LiveGasTemp, GasTempFromRaw, TextNotAvailable));
-    ShowText(LabTempRid, TemperatureText(LiveReducerTemp, ReducerTempFromRaw, TextNotAvailable));
+    TLiveIndicators::ShowValues({LabGiri, LabApMot, LabApMotBenz, LabApMot2, LabApMot2Benz, LabLambda, LabLambda2,
+                                 LabPressione, LabPressioneColl, LabCorrGas, LabTempGas, LabTempRid},
+                                Live, *StreamDati, TextNotAvailable);
 }
 
-// Each probe's caption: green on the lean side of the reference, red on the rich side (a rear
-// probe: lean below 0.55 V), greyed while the ECU does not use the probe, white when the probe is
-// not fitted.
 void TFormMain::ShowLambdaProbes()
 {
-    const double reference = StreamDati->GetVariable(LambdaReferenceVariable);
-    const bool inverted = StreamDati->IsLambdaInverted();
-    const struct
-    {
-        int Probe;
-        QLabel* Caption;
-        double Volts;
-        uint8_t InUse;
-    } probes[] = {{1, LabelLambda, LiveLambda1, TLiveFrame::sfLambda1InUse},
-                  {2, LabelLambda2, LiveLambda2, TLiveFrame::sfLambda2InUse}};
-    for (const auto& p : probes) {
-        const bool inUse = LiveStatus & p.InUse;
-        if (StreamDati->LambdaProbesSupported && !StreamDati->IsLambdaProbeConnected(p.Probe)) {
-            ShowLambdaCaption(p.Caption, LambdaUnused, true);
-            continue;
-        }
-        const bool rear = StreamDati->LambdaProbesSupported && StreamDati->GetLambdaProbePosition(p.Probe) == RearProbe;
-        const bool lean = rear ? p.Volts < RearProbeLeanVolts : LambdaLean(p.Volts, reference, inverted);
-        ShowLambdaCaption(p.Caption, lean ? LambdaGreen : AlertRed, inUse);
-    }
+    TLiveIndicators::ShowProbeCaption(LabelLambda, Live.ProbeCaption(*StreamDati, 1));
+    TLiveIndicators::ShowProbeCaption(LabelLambda2, Live.ProbeCaption(*StreamDati, 2));
 }
 
 // On gas: the gas symbol. Changing over: petrol, with the gas symbol blinking. Otherwise petrol.
 // The tank level shows only with a valid reading while on gas or changing over.
 void TFormMain::ShowFuelAndLevel()
 {
-    const bool onGas = LiveStatus & TLiveFrame::sfOnGas;
-    const bool changingOver = LiveStatus & TLiveFrame::sfChangeoverPending;
-    ImagePetrolFuel->setVisible(!onGas);
-    if (onGas)
-        ImageGasFuel->show();
-    else if (!changingOver)
-        ImageGasFuel->hide();
-    else if (DataTickCount % BlinkTicks == 0)
-        ImageGasFuel->setVisible(ImageGasFuel->isHidden());
-
-    QLabel* const quarters[LevelThresholds] = {ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti};
-    const bool levelShown = (LiveStatus & TLiveFrame::sfLevelDisplay) && (onGas || changingOver);
-    const bool inverted = StreamDati->IsLevelSensorInverted();
-    for (int i = 0; i < LevelThresholds; ++i) {
-        const unsigned threshold = StreamDati->GetLevelThreshold(i);
-        quarters[i]->setVisible(levelShown && (inverted ? threshold >= LiveLevel : LiveLevel >= threshold));
-    }
-    ImageRiserva->setVisible(levelShown && ImageUnQuarto->isHidden());
+    TLiveIndicators::ShowFuel(ImagePetrolFuel, ImageGasFuel, TLiveDisplay::FuelSymbols(Live.StateFlags, DataTickCount));
+    TLiveIndicators::ShowLevel({ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti}, ImageRiserva,
+                               Live.LevelLamps(*StreamDati));
 }
 
 void TFormMain::RunSlowCycle()
@@ -443,7 +346,7 @@ void TFormMain::ImageSwitchClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ImageSwitch->setEnabled(false);
-    StreamDati->SetOptionFlag(CommandedGasOption, LiveStatus & TLiveFrame::sfOnGas);
+    StreamDati->SetOptionFlag(CommandedGasOption, Live.StateFlags & TLiveFrame::sfOnGas);
     StreamDati->SetOptionFlag(PcCommandsFuelOption, true);
     Sleep(FuelSwitchPauseMs);
     StreamDati->SetOptionFlag(CommandedGasOption, !StreamDati->GetOptionFlag(CommandedGasOption));
@@ -454,14 +357,35 @@ void TFormMain::ImageSwitchClick()
     QApplication::restoreOverrideCursor();
 }
 
-// Opens the diagnosis window, which the program does not have yet.
+// Opens the diagnosis window modally; afterwards the main window polls the live frame again.
 void TFormMain::ImageErrorClick()
 {
+    TimerDati->stop();
+    {
+        TModalScope modal(ModalDepth);
+        TFormDiagnosi::ShowModal(this, windowTitle() + QStringLiteral(" - ") + ConfigCaption());
+    }
+    StreamDati->TimerIO->stop();
+    StreamDati->SetLiveRequest(LiveFrameRequest);
+    TimerDati->start();
 }
 
-// Opens the service dialog, which the program does not have yet.
+// Opens the service dialog, dressed with the resource library's pictures; the indicators then
+// show what it left in the ECU.
 void TFormMain::ImageServiceClick()
 {
+    const bool polling = TimerDati->isActive();
+    TimerDati->stop();
+    {
+        TFormService dialog(this);
+        DressServiceDialog(dialog);
+        dialog.CheckDisableGas->show();
+        TModalScope modal(ModalDepth);
+        dialog.exec();
+    }
+    UpdateServiceIndicators();
+    if (polling)
+        TimerDati->start();
 }
 
 // ---- Service indicators

@@ -7,6 +7,7 @@
 #include "FileDialog.h"
 #include "FormColors.h"
 #include "FormConfig.h"
+#include "QtTranslations.h"
 #include "StreamDati.h"
 
 #include <QAction>
@@ -62,6 +63,7 @@ void TFormMain::MenuLinguaClick(QAction* item)
 
 void TFormMain::TranslateForm()
 {
+    TQtTranslations::Apply(StreamDati->Translator->GetLanguageName(StreamDati->Translator->Language));
     TranslateControls();
     FetchStoredTexts();
     StreamDati->LoadMessageTexts();

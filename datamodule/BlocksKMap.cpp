@@ -135,10 +135,6 @@ void OpenLoopDefaults(TStreamDati& d, int32_t* a)
     std::fill_n(a, TStreamDati::KMapWidth, raw ? static_cast<int32_t>(*raw) : 0);
 }
 
-int32_t* TinjAxis(TStreamDati& d) { return d.RifTempiK; }
-int32_t* RpmAxis(TStreamDati& d) { return d.RifGiriK; }
-int32_t* OpenLoop(TStreamDati& d) { return d.TOpenLoop; }
-
 QByteArray CellKey(int r, int c)
 {
     return QByteArrayLiteral("MappaK") + QByteArray::number(r) + '_' + QByteArray::number(c);
@@ -147,7 +143,7 @@ QByteArray CellKey(int r, int c)
 void MoveKMap(TStreamDati& d, const TTransferBlock& block, const TTransferRun& run)
 {
     const int rowCount = d.GetKMapRows() + 1;
-    const ParamSpec progressSpec = TStreamDati::Spec(block.Param, block.ProgressFlags);
+    const ParamSpec progressSpec = FullBlockSpec(block);
     if (!BlockSelected(d, block, run)) {
         for (int r = 0; r < rowCount; ++r)
             d.AddTransferProgress(static_cast<int>(progressSpec), d.TransferGrandTotal, run.Progress);
@@ -188,17 +184,23 @@ void MoveKMap(TStreamDati& d, const TTransferBlock& block, const TTransferRun& r
 
 std::vector<TTransferBlock> KMapBlocks()
 {
+    using enum TStreamDati::TTransferGroup;
+    using D = TStreamDati;
+    using E = TElement;
+    constexpr int MapCells = TStreamDati::KMapRowCapacity * TStreamDati::KMapWidth;
     return {
-        {.Mask = 0x62, .Param = KMapParam, .Custom = MoveKMapSize},
-        {.Mask = 0x26, .Section = "RiferimentiTempiK", .Key = "RifTempiK", .Field = TinjAxis, .Count = 12,
-         .Param = 55, .Flags = 0x700, .SetDefaults = TinjAxisDefaults, .EcuCount = Rows, .ProgressFlags = 0xc700},
-        {.Mask = 0x22, .Section = "RiferimentiGiriK", .Key = "RifGiriK", .Field = RpmAxis, .Count = 12,
-         .Param = 61, .Flags = 0x700, .SetDefaults = RpmAxisDefaults, .EcuCount = Columns, .ProgressFlags = 0xc700,
-         .Resize = TBlockResize::Axis},
-        {.Mask = 0x62, .Section = "TempiKOpenLoop", .Key = "TOpenLoop", .Field = OpenLoop, .Count = 12,
-         .Param = 127, .Flags = 0x300, .SetDefaults = OpenLoopDefaults, .EcuCount = Columns,
-         .ProgressFlags = 0xc300, .Resize = TBlockResize::Row},
-        {.Mask = 0x62, .Param = KMapParam, .Flags = 0x100, .EcuCount = Columns, .ProgressFlags = 0xc100,
+        {.Mask = grKMap | grCalibration | grInjectors, .Param = KMapParam, .Custom = MoveKMapSize},
+        {.Mask = grKMap | grInjectionTimes | grCalibration, .Section = "RiferimentiTempiK", .Key = "RifTempiK",
+         .Field = Array<TStreamDati::KMapWidth, &D::RifTempiK>, .Count = 12, .Param = 55, .Kind = E::SignedWord,
+         .SetDefaults = TinjAxisDefaults, .EcuCount = Rows},
+        {.Mask = grKMap | grCalibration, .Section = "RiferimentiGiriK", .Key = "RifGiriK",
+         .Field = Array<TStreamDati::KMapWidth, &D::RifGiriK>, .Count = 12, .Param = 61, .Kind = E::SignedWord,
+         .SetDefaults = RpmAxisDefaults, .EcuCount = Columns, .Resize = TBlockResize::Axis},
+        {.Mask = grKMap | grCalibration | grInjectors, .Section = "TempiKOpenLoop", .Key = "TOpenLoop",
+         .Field = Array<TStreamDati::KMapWidth, &D::TOpenLoop>, .Count = 12, .Param = 127, .Kind = E::Word,
+         .SetDefaults = OpenLoopDefaults, .EcuCount = Columns, .Resize = TBlockResize::Row},
+        {.Mask = grKMap | grCalibration | grInjectors, .Field = Array<MapCells, &D::MappaK>,
+         .Count = TStreamDati::KMapWidth, .Rows = TStreamDati::KMapRowCapacity, .Param = KMapParam, .EcuCount = Columns,
          .Custom = MoveKMap},
     };
 }

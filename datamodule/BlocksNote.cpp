@@ -11,7 +11,7 @@ constexpr int NoteParam = 27;
 constexpr int NoteBytes = 48;
 constexpr int NoteCharacters = 64;
 constexpr uint8_t CodeOffset = 32;
-constexpr uint32_t WholeNoteFlags = 0x30100;
+constexpr uint32_t WholeNoteFlags = SpecFlags(TElement::Byte, NoteBytes);
 
 void Pack(const uint8_t (&codes)[NoteCharacters], uint8_t (&b)[NoteBytes])
 {
@@ -106,5 +106,5 @@ void MoveNote(TStreamDati& d, const TTransferBlock& block, const TTransferRun& r
 
 std::vector<TTransferBlock> NoteBlocks()
 {
-    return {{.Mask = 0x01, .Family = TBlockFamily::First, .Param = NoteParam, .Custom = MoveNote}};
+    return {{.Mask = TStreamDati::grEcu, .Family = TBlockFamily::First, .Param = NoteParam, .Custom = MoveNote}};
 }

@@ -13,8 +13,8 @@
 
 namespace {
 constexpr int HeaderParam = 53;
-constexpr uint32_t HeaderFlags = 0x1E100;
-constexpr int HeaderMask = 0x70;
+constexpr int HeaderElements = 30;
+constexpr int HeaderMask = TStreamDati::grSettings | TStreamDati::grCalibration | TStreamDati::grInjectors;
 constexpr int NameElement = 2;
 constexpr int NameSize = 28;
 constexpr int32_t OfficialBit = 0x80;
@@ -70,7 +70,7 @@ void ReadHeader(TStreamDati& d, ParamSpec spec)
     p->ReadParam(spec, buffer.data());
     CheckReadFlags(d);
     if (!(p->GetErrorFlags() & efEcuRejected))
-        std::copy_n(buffer.begin(), 30, d.ConfigHeader);
+        std::copy_n(buffer.begin(), HeaderElements, d.ConfigHeader);
     std::strncpy(d.DescrizAuto, d.GetConfigName(), TStreamDati::VehicleTextSize - 1);
     // The displacement comes from this run's ECU, not from a cache the run has not read yet.
     int displacement = 0;
@@ -102,7 +102,7 @@ void SaveHeader(TStreamDati& d, const char* fileName)
 // Moves the header in every direction the run asks for; the save names the run's file.
 void MoveConfigHeader(TStreamDati& d, const TTransferBlock& block, const TTransferRun& run)
 {
-    const ParamSpec spec = TStreamDati::Spec(block.Param, block.Flags);
+    const ParamSpec spec = BlockSpec(d, block);
     if (BlockSelected(d, block, run)) {
         if (run.Mode & (TStreamDati::tmLoadFile | TStreamDati::tmLoadContainer))
             LoadHeader(d);
@@ -122,6 +122,6 @@ void MoveConfigHeader(TStreamDati& d, const TTransferBlock& block, const TTransf
 
 std::vector<TTransferBlock> ConfigHeaderBlocks()
 {
-    return {{.Mask = HeaderMask, .Section = Section, .Param = HeaderParam, .Flags = HeaderFlags,
-             .Custom = MoveConfigHeader}};
+    return {{.Mask = HeaderMask, .Section = Section, .Field = Array<HeaderElements, &TStreamDati::ConfigHeader>,
+             .Count = HeaderElements, .Param = HeaderParam, .Custom = MoveConfigHeader}};
 }

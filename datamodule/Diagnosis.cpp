@@ -22,11 +22,16 @@ int TStreamDati::GetDiagnosisWord(unsigned i, int kind)
     if (i >= DiagnosisWords)
         return 0;
     if (kind == ErrorWordsKind) {
-        const int param = SecondFamily ? SecondFamilyErrorParam : FirstFamilyErrorParam;
-        ReadArrayFromEcu(Spec(param), ErrorWords, DiagnosisWords);
+        ReadErrorWords();
         return ErrorWords[i];
     }
     return kind == EnableWordsKind ? Abilitazione[i] : 0;
+}
+
+bool TStreamDati::ReadErrorWords()
+{
+    const int param = SecondFamily ? SecondFamilyErrorParam : FirstFamilyErrorParam;
+    return ReadArrayFromEcu(Spec(param), ErrorWords, DiagnosisWords);
 }
 
 void TStreamDati::SetDiagnosisWord(unsigned i, int kind, int value)

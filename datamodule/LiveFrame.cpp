@@ -40,21 +40,22 @@ TLiveFrame TLiveFrame::Decode(const uint8_t* b, int length)
 
 std::optional<double> TLiveFrame::PressureBar(int16_t raw)
 {
-    if (raw == 0)
+    const int hundredths = PressureHundredths(raw);
+    if (!HasPressure(hundredths))
         return std::nullopt;
-    return (raw / 10) * 0.01;
+    return hundredths * 0.01;
 }
 
 std::optional<double> TLiveFrame::GasTempDegrees() const
 {
-    if (GasTemp == 0)
+    if (!HasTemperature(GasTemp))
         return std::nullopt;
     return GasTempFromRaw(GasTemp);
 }
 
 std::optional<double> TLiveFrame::ReducerTempDegrees() const
 {
-    if (ReducerTemp == 0)
+    if (!HasTemperature(ReducerTemp))
         return std::nullopt;
     return ReducerTempFromRaw(ReducerTemp);
 }

@@ -51,18 +51,25 @@ struct TLiveFrame
     static TLiveFrame Decode(const uint8_t* buffer, int length);
 
     static double Volts(uint8_t raw) { return raw * 5.0 / 255; }
-    // Pressures in bar from thousandths, cut to hundredths; empty for 0 (no reading).
+    // Pressures travel in thousandths of a bar and are shown in hundredths, cut toward zero;
+    // 0 hundredths is no reading.
+    static int PressureHundredths(int16_t raw) { return raw / 10; }
+    static bool HasPressure(int hundredths) { return hundredths != 0; }
+    // Pressures in bar, cut to hundredths; empty for no reading.
     static std::optional<double> PressureBar(int16_t raw);
     std::optional<double> GasPressureBar() const { return PressureBar(GasPressure); }
     std::optional<double> ManifoldPressureBar() const { return PressureBar(ManifoldPressure); }
-    // Degrees C through the sensor curves; empty for 0 (no reading).
+    // A temperature byte of 0 is no reading.
+    static bool HasTemperature(uint8_t raw) { return raw != 0; }
+    // Degrees C through the sensor curves; empty for no reading.
     std::optional<double> GasTempDegrees() const;
     std::optional<double> ReducerTempDegrees() const;
     // The manifold sensor byte in bar: the fixed scale, or the external sensor's offset and slope.
     double ManifoldSensorBar(bool fixedScale, int offset, int slope) const;
     // The level is shown only with the level flag and while running on gas or changing over.
-    bool LevelShown() const
+    static bool LevelShown(uint8_t stateFlags)
     {
-        return (StateFlags & sfLevelDisplay) && (StateFlags & (sfChangeoverPending | sfOnGas));
+        return (stateFlags & sfLevelDisplay) && (stateFlags & (sfChangeoverPending | sfOnGas));
     }
+    bool LevelShown() const { return LevelShown(StateFlags); }
 };

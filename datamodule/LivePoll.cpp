@@ -24,7 +24,7 @@ void TStreamDati::TimerIOTimer()
         return;
     ComSerGas* protocol = Protocol();
     if (!protocol || !protocol->IsConnected()) {
-        std::fill_n(LiveBuffer, std::clamp(LiveBufferLength, 0, LiveBufferSize), 0);
+        ClearLiveBuffer();
         return;
     }
     const bool ecuCheck = LiveRequest == DefaultLiveRequest();
@@ -37,6 +37,12 @@ void TStreamDati::TimerIOTimer()
     if (ecuCheck)
         CheckEcuOnLink(*protocol);
     PreviousLiveRequest = LiveRequest;
+}
+
+// Without a link there is no engine data: the frame reads as zeros, at the length it had.
+void TStreamDati::ClearLiveBuffer()
+{
+    std::fill_n(LiveBuffer, std::clamp(LiveBufferLength, 0, LiveBufferSize), 0);
 }
 
 // The block read gets the buffer's whole capacity every time, so a long frame cannot make the
@@ -101,6 +107,9 @@ void TStreamDati::ReportLinkLost(unsigned icon)
     // The cable may reach another ECU next: what the cache holds of this one's own values stays
     // here.
     ForgetEcuOwnedValues();
+    // The windows show the session gone, without the last engine values, before the box waits.
+    ClearLiveBuffer();
+    SendWindowMessage(MainWindow, WM_ECU_STATUS, 0, esDisconnected);
     ShowMessageBox(nullptr, MessDllErrReply + LinkLostSuffix, ResourceAppName(), MB_OK | icon);
     PostWindowMessage(MainWindow, WM_ECU_STATUS, 0, esLinkLost);
 }

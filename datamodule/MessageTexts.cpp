@@ -41,6 +41,7 @@ void TStreamDati::LoadMessageTexts()
         {&MessErrInjNotComp0, "MessErrInjNotComp0", 365}, {&MessErrInjNotComp1, "MessErrInjNotComp1", 366},
         {&MessDllErrReply, "MessDllErrReply", 322},       {&MessErrConn, "MessErrConn", 30},
         {&MessRetray, "MessRetray", 62},                   {&MessContinue, "MessContinue", 190},
+        {&MessEcuPartlyWritten, "MessEcuPartlyWritten", 901},
     };
     const bool fromFile = UsesLanguageFile();
     auto text = [&](const char* key, int textId) {

@@ -112,6 +112,18 @@ void TStreamDati::SetOptionFlag2(unsigned n, bool on)
     Flag4 = stored[1];
 }
 
+bool TStreamDati::ReadOptionWordsFromEcu(bool secondSet)
+{
+    const int param = !secondSet ? OptionWordsParam
+                                 : SecondFamily ? SecondFamilyOptionWords2Param : FirstFamilyOptionWords2Param;
+    int32_t words[2] = {};
+    if (!ReadArrayFromEcu(Spec(param, psWord), words, 2))
+        return false;
+    (secondSet ? Flag3 : Flag1) = words[0];
+    (secondSet ? Flag4 : Flag2) = words[1];
+    return true;
+}
+
 int TStreamDati::GetBankCount() const
 {
     return Flag1 & SingleBankBit ? 1 : 2;

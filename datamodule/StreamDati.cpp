@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "PersCodes.h"
 #include "ResourceFunctions.h"
+#include "ServiceEdit.h"
 #include "ConfigIni.h"
 #include "TempCopy.h"
 
@@ -107,7 +108,9 @@ void TStreamDati::CreateComponents(const TStreamDatiForm& form)
     QStringList strings{QStringLiteral("MainPath="), QStringLiteral("LanguageName=")};
     GasRegistryData->SetDataList(TGasRegistryData::StringList, strings);
     QStringList integers{QStringLiteral("ComPort=0"), QStringLiteral("Language=0"), QStringLiteral("WinColor=-1"),
-                         QStringLiteral("WinPosition=0"), QStringLiteral("Zoom=100")};
+                         QStringLiteral("WinPosition=0"), QStringLiteral("Zoom=100"),
+                         QStringLiteral("%1=%2").arg(QLatin1String(TServiceEdit::DefaultPinSetting))
+                             .arg(TServiceEdit::BuiltInDefaultPin)};
     GasRegistryData->SetDataList(TGasRegistryData::IntegerList, integers);
 
     Translator = new TTranslator(this);

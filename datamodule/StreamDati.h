@@ -172,10 +172,14 @@ public:
     QString MessErrConn;
     QString MessRetray;
     QString MessContinue;
+    QString MessEcuPartlyWritten; // shown before the error of a write that failed half-way
 
     std::unique_ptr<TIniFile> LanguageIni;
 
     uint8_t TransferBusy = 0;
+    // The running transfer moves data with a connected ECU: its writes fail also when the failure
+    // ended the session, and a retry needs the session back.
+    bool TransferOnLine = false;
     uint8_t SecondFamily = 0;
     uint8_t WriteThrough = 0;
     int32_t TransferGrandTotal = 0;
@@ -405,6 +409,9 @@ public:
     void SetOptionFlag(unsigned n, bool on);
     bool GetOptionFlag2(unsigned n) const;
     void SetOptionFlag2(unsigned n, bool on);
+    // Reads Flag1/Flag2 (or, with secondSet, Flag3/Flag4) back from the ECU into the cache, so
+    // that the options show what the ECU has; false, with the cache kept, when the read failed.
+    bool ReadOptionWordsFromEcu(bool secondSet);
     int GetBankCount() const;
     void SetBankCount(int banks);
     bool HasSecondBank() const;
@@ -432,10 +439,13 @@ public:
     int VerifyInjectionSequence();
     bool RotateInjectionSequence(int n);
 
-    int32_t Flag1 = 0;
-    int32_t Flag2 = 0;
-    int32_t Flag3 = 0;
-    int32_t Flag4 = 0;
+    // The option words as they travel, two to a parameter: Flag1 and Flag2, then Flag3 and Flag4.
+    int32_t OptionWords[2] = {};
+    int32_t OptionWords2[2] = {};
+    int32_t& Flag1 = OptionWords[0];
+    int32_t& Flag2 = OptionWords[1];
+    int32_t& Flag3 = OptionWords2[0];
+    int32_t& Flag4 = OptionWords2[1];
     int32_t MappaK[KMapRowCapacity * KMapWidth] = {};
     int32_t RifGiriK[KMapWidth] = {};
     int32_t RifTempiK[KMapWidth] = {};
@@ -546,6 +556,9 @@ public:
 
     // ---- Accessors: diagnosis, service record, texts and ECU features
     int GetDiagnosisWord(unsigned i, int kind);
+    // Reads the five error words from the ECU into ErrorWords; false, with them kept, when the
+    // read failed.
+    bool ReadErrorWords();
     void SetDiagnosisWord(unsigned i, int kind, int value);
     int GetDiagnosisAction(unsigned row, unsigned col) const;
     void SetDiagnosisAction(unsigned row, unsigned col, int value);
@@ -619,6 +632,15 @@ public:
         tmClearResetFlag = 0x20,
         tmLoadContainer = 0x40,
     };
+    // The group bits of a transfer: a block moves when its mask shares a bit with the groups asked for.
+    enum TTransferGroup : int {
+        grEcu = 0x01,            // ECU-only values, the note, the injector sequences, most one-family blocks
+        grKMap = 0x02,           // the K-map size, axes, open-loop times and map
+        grInjectionTimes = 0x04, // the K-map time axis, the default injection times, the extra-injection limit
+        grSettings = 0x10,       // option words, sensor types, lambda, changeover, the gas counter, the header
+        grCalibration = 0x20,    // calibration values that do not depend on the injectors
+        grInjectors = 0x40,      // calibration values that depend on the injectors or the fuel
+    };
     static constexpr int AllGroups = 0x7FFFFFFF;
     // Moves the selected groups in the directions of mode; false when refused (already running)
     // or ended on an error that the user did not retry.
@@ -674,6 +696,7 @@ private:
     bool RestoreLiveLink(ComSerGas& protocol);
     void CheckEcuOnLink(ComSerGas& protocol);
     void ReportLinkLost(unsigned icon);
+    void ClearLiveBuffer();
 
     // ---- Transfer steps
     void TransferOnce(int mode, const char* fileName, int resourceNumber, int groups, bool progress);
@@ -685,6 +708,9 @@ private:
     void WriteVersionKeys();
     QString TransferFailText() const;
     bool InjectorRefused = false;
+    // Writes between the begin-write command and an acknowledged apply command: a failure then
+    // leaves the ECU partly written.
+    bool EcuWriteOpen = false;
 };
 
 // The application's data module, created at start-up before the main window.

@@ -74,11 +74,15 @@ bool TStreamDati::TransferAll(int mode, const char* fileName, int resourceNumber
     const bool timerWasOn = TimerIO->isActive();
     if (timerWasOn)
         TimerIO->stop();
+    ComSerGas* protocol = Protocol();
+    TransferOnLine = protocol && protocol->IsConnected() && (mode & (tmReadEcu | tmWriteEcu | tmClearResetFlag));
     bool failed = false;
+    bool partlyWritten = false;
     for (bool retry = false;; retry = true) {
         if (retry)
             Reconnect(ReconnectTimeoutMs);
         InjectorRefused = false;
+        EcuWriteOpen = false;
         QString errorText;
         try {
             TransferOnce(mode, fileName, resourceNumber, groups, progress);
@@ -86,7 +90,14 @@ bool TStreamDati::TransferAll(int mode, const char* fileName, int resourceNumber
         } catch (const TTransferError& e) {
             if (ComSerGas* p = Protocol())
                 p->Disconnect();
+            // The session is over: what the cache holds of the ECU's own values is no longer known
+            // to be this ECU's.
+            ForgetEcuOwnedValues();
+            // Blocks written before the failure stay written, in this attempt or an earlier one.
+            partlyWritten = partlyWritten || EcuWriteOpen;
             errorText = e.Text;
+            if (partlyWritten && !MessEcuPartlyWritten.isEmpty())
+                errorText = MessEcuPartlyWritten + QLatin1Char('\n') + errorText;
             failed = true;
             if (mode & (tmLoadFile | tmSaveFile))
                 DiscardConfigFile();
@@ -112,6 +123,7 @@ bool TStreamDati::TransferAll(int mode, const char* fileName, int resourceNumber
             TimerIO->stop();
     }
     TransferBusy = 0;
+    TransferOnLine = false;
     return !failed;
 }
 
@@ -120,14 +132,20 @@ void TStreamDati::TransferOnce(int mode, const char* fileName, int resourceNumbe
     ComSerGas* p = Protocol();
     if (!p)
         throw TTransferError(TransferFailText());
+    // A run that began with the ECU goes on only with it: a retry without a session would take
+    // every write off line for a success.
+    if (TransferOnLine && !p->IsConnected())
+        throw TTransferError(MessErrConn + QLatin1Char(' ') + MessRetray);
     OpenTransferSource(mode, fileName, resourceNumber);
     if ((mode & tmCheckInjector) && p->IsConnected())
         CheckInjector();
     TransferTotal = 0;
     if (progress)
         SendProgress(0);
-    if (p->IsConnected() && (mode & (tmWriteEcu | tmSaveFile)))
+    if (p->IsConnected() && (mode & (tmWriteEcu | tmSaveFile))) {
         SendTransferCommand(BeginWriteCommand, TransferFailText());
+        EcuWriteOpen = (mode & tmWriteEcu) != 0;
+    }
     const TTransferRun run{mode, groups, progress, fileName ? fileName : ""};
     for (const TTransferBlock& block : TransferBlockTable())
         MoveBlock(*this, block, run);
@@ -241,6 +259,7 @@ void TStreamDati::TransferTail(int mode, const char* fileName, int resourceNumbe
     CloseTransferSource(mode, fileName, resourceNumber);
     if (p->IsConnected() && (mode & (tmWriteEcu | tmSaveFile))) {
         SendTransferCommand(ApplyRestartCommand, MessErrEndLoadSave + QLatin1Char(' ') + MessRetray);
+        EcuWriteOpen = false;
         p->Disconnect();
         Sleep(TransferPauseMs);
         if (!Reconnect(ReconnectTimeoutMs))

@@ -20,7 +20,7 @@ void CheckReadFlags(TStreamDati& dati)
 void CheckWriteFlags(TStreamDati& dati)
 {
     ComSerGas* p = dati.Protocol();
-    if ((p->GetErrorFlags() & ~efEcuRejected) && p->IsConnected())
+    if ((p->GetErrorFlags() & ~efEcuRejected) && (p->IsConnected() || dati.TransferOnLine))
         throw TTransferError(dati.MessErrInitLoadSave + QLatin1Char(' ') + dati.MessRetray);
 }
 
@@ -68,9 +68,19 @@ QByteArray BlockKey(const TTransferBlock& block, int i)
     return QByteArray(block.Key) + QByteArray::number(i);
 }
 
+uint32_t BlockFlags(const TTransferBlock& block)
+{
+    return SpecFlags(block.Kind, block.Count);
+}
+
+ParamSpec FullBlockSpec(const TTransferBlock& block)
+{
+    return TStreamDati::Spec(block.Param, BlockFlags(block));
+}
+
 ParamSpec BlockSpec(const TStreamDati& dati, const TTransferBlock& block)
 {
-    ParamSpec spec = TStreamDati::Spec(block.Param, block.Flags);
+    ParamSpec spec = FullBlockSpec(block);
     if (block.EcuCount)
         spec = (spec & ~ParamSpec(psCountMask)) | ParamSpec(block.EcuCount(dati)) << psCountShift;
     return spec;
@@ -119,9 +129,6 @@ void ResizeKMapRow(int32_t* a, int mode, int c, TBlockResize kind, ParamSpec spe
 }
 
 namespace {
-
-
-
 
 const char* BlockSection(const TTransferBlock& block, int i)
 {
@@ -197,7 +204,7 @@ namespace {
 void MoveMapBlock(TStreamDati& dati, const TTransferBlock& block, const TTransferRun& run)
 {
     const ParamSpec spec = BlockSpec(dati, block);
-    const ParamSpec progressSpec = block.ProgressFlags ? TStreamDati::Spec(block.Param, block.ProgressFlags) : spec;
+    const ParamSpec progressSpec = FullBlockSpec(block);
     const bool selected = BlockSelected(dati, block, run);
     ComSerGas* p = dati.Protocol();
     // Computed defaults cover every row; each row's keys are read over them in turn.
@@ -274,9 +281,7 @@ void MoveBlock(TStreamDati& dati, const TTransferBlock& block, const TTransferRu
         }
         RunRule(dati, block, TBlockStage::Done, run);
     }
-    const ParamSpec progressSpec =
-        block.ProgressFlags ? TStreamDati::Spec(block.Param, block.ProgressFlags) : BlockSpec(dati, block);
-    dati.AddTransferProgress(static_cast<int>(progressSpec), dati.TransferGrandTotal, run.Progress);
+    dati.AddTransferProgress(static_cast<int>(FullBlockSpec(block)), dati.TransferGrandTotal, run.Progress);
 }
 
 const std::vector<TTransferBlock>& TransferBlockTable()

@@ -23,9 +23,35 @@ enum class TBlockStage { Loaded, Read, Saving, Writing, Done };
 // halves its first value, the other rows repeat it.
 enum class TBlockResize { None, Axis, Row };
 
+// The kind of one element as it travels: its width and signedness, as the ParamSpec bits say.
+enum class TElement : uint32_t {
+    Byte = 0,
+    SignedByte = psSigned,
+    Word = psWord,
+    SignedWord = psWord | psSigned,
+};
+
+// The ParamSpec flags of count elements of one kind: one element travels as a scalar, more as an
+// array that carries its count.
+constexpr uint32_t SpecFlags(TElement kind, int count = 1)
+{
+    const uint32_t bits = static_cast<uint32_t>(kind);
+    return count > 1 ? bits | psArray | static_cast<uint32_t>(count) << psCountShift : bits;
+}
+
+// A cache field of a block: where its elements start, and how many it holds.
+struct TBlockField
+{
+    int32_t* (*Get)(TStreamDati&) = nullptr;
+    int Size = 0;
+
+    explicit operator bool() const { return Get != nullptr; }
+    int32_t* operator()(TStreamDati& d) const { return Get(d); }
+};
+
 struct TTransferBlock
 {
-    int Mask = 0;
+    int Mask = 0; // the group bits (TStreamDati::TTransferGroup) that select the block
     TBlockFamily Family = TBlockFamily::Both;
     bool FileOnly = false; // loads from a configuration file, not from a built-in container
     const char* Section = nullptr; // null: no key, nothing loaded from or saved to a file
@@ -35,16 +61,15 @@ struct TTransferBlock
     std::vector<const char*> Keys = {};
     // The section of each named key, where they are not all in Section.
     std::vector<const char*> KeySections = {};
-    int32_t* (*Field)(TStreamDati&) = nullptr;
+    TBlockField Field = {};
     int Count = 1; // elements, or columns of one row of a map
     int Rows = 0;  // a map moved row by row, keys base row "_" column; 0: no map
     int Param = 0;
-    uint32_t Flags = 0;
+    TElement Kind = TElement::Byte; // with Count, gives the block's ParamSpec flags
     std::vector<int32_t> Defaults = {}; // one per element, or one for all
     void (*SetDefaults)(TStreamDati&, int32_t*) = nullptr; // computed defaults, before the keys
     int (*EcuCount)(const TStreamDati&) = nullptr; // elements on the wire when not Count
     int (*KeyCount)(const TStreamDati&) = nullptr; // elements loaded from and saved to keys when not Count
-    uint32_t ProgressFlags = 0;                    // ParamSpec flags counted for progress, when not the block's own
     TBlockResize Resize = TBlockResize::None;
     uint8_t TStreamDati::*Supported = nullptr;
     bool Write = true;
@@ -60,16 +85,22 @@ struct TTransferBlock
 
 // ---- Pieces the block tables share.
 template <int32_t TStreamDati::*Member>
-int32_t* Scalar(TStreamDati& d)
+int32_t* ScalarField(TStreamDati& d)
 {
     return &(d.*Member);
 }
 
 template <size_t N, int32_t (TStreamDati::*Member)[N]>
-int32_t* Array(TStreamDati& d)
+int32_t* ArrayField(TStreamDati& d)
 {
     return d.*Member;
 }
+
+// The field of one member: a scalar, or an array with all its elements.
+template <int32_t TStreamDati::*Member>
+inline constexpr TBlockField Scalar{ScalarField<Member>, 1};
+template <size_t N, int32_t (TStreamDati::*Member)[N]>
+inline constexpr TBlockField Array{ArrayField<N, Member>, static_cast<int>(N)};
 
 // A time in ms as a raw count of the ECU clock in force, within a 16-bit word; 0 while no clock is
 // known.
@@ -117,6 +148,10 @@ const std::vector<TTransferBlock>& TransferBlockTable();
 bool BlockSelected(const TStreamDati& dati, const TTransferBlock& block, const TTransferRun& run);
 // The key of element i: the named key, the base for a scalar, or base and index.
 QByteArray BlockKey(const TTransferBlock& block, int i);
+// The block's ParamSpec flags, from its element kind and count (a map: of one row).
+uint32_t BlockFlags(const TTransferBlock& block);
+// The block's spec with its whole count, as its progress counts it.
+ParamSpec FullBlockSpec(const TTransferBlock& block);
 // The block's spec as it travels, with its element count on the wire.
 ParamSpec BlockSpec(const TStreamDati& dati, const TTransferBlock& block);
 // The column conversion of one 12-element row before a write, values kept in the range of spec.
@@ -131,6 +166,7 @@ bool LoadsBlock(const TTransferBlock& block, const TTransferRun& run);
 // only from a connected ECU: off line there is nothing to read, and the error flags still hold what
 // an earlier request left.
 bool ReadsBackFromEcu(const TStreamDati& dati, const TTransferRun& run);
-// The error rule after an ECU read (always) or write (only while connected).
+// The error rule after an ECU read (always) or write (only while connected, or in a run that began
+// connected: a write whose failure ended the session has failed all the same).
 void CheckReadFlags(TStreamDati& dati);
 void CheckWriteFlags(TStreamDati& dati);

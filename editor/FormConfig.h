@@ -1,12 +1,45 @@
-// TFormConfig: the configuration window. For now its frame only: the status controls that the main
-// window keeps up to date and the translation entry point; its pages arrive with their own work.
+// TFormConfig: the configuration window, in which the installer edits the ECU configuration held by
+// the data module while the engine runs. It is created once at start-up and shown modally by the
+// main window. Its seven pages sit on a page stack chosen by picture buttons; its live panel and
+// the operating-point cursors follow the ECU's live frame on a 50 ms timer; the numeric entries
+// bound to a variable of the data module commit through one shared path with a read-back.
 #pragma once
 
-#include <QDialog>
+#include "CursorAxis.h"
+#include "EcuSession.h"
+#include "LiveValues.h"
 
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QAction;
+class QCheckBox;
 class QLabel;
-class QTabWidget;
+class QMenu;
+class QMenuBar;
+class QPainter;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class TBalloonHint;
+class TButtonImage;
 class TCaptionPanel;
+class TConfigPage;
+class TDrawGrid;
+class TNumericEdit;
+class TTabAutoTar;
+class TTabBenzina;
+class TTabCambio;
+class TTabCorrezioni;
+class TTabKCoefficienti;
+class TTabLambda;
+class TTabSensore;
 
 class TFormConfig : public QDialog
 {
@@ -16,18 +49,242 @@ public:
     explicit TFormConfig(QWidget* owner = nullptr);
     ~TFormConfig() override;
 
+    // The main window's actions that the menu commands run, and the window whose caption heads
+    // this one's; the main window hands them over once.
+    void LinkMainWindow(QWidget* mainWindow, QAction* open, QAction* save, QAction* reset);
+    // Shows the diagnosis window modally, owned by this window and under its caption; the main
+    // window sets it.
+    std::function<void(QWidget* owner, const QString& caption)> OpenDiagnosis;
+
+    // Runs the show handler of the page in front, so that it shows the values now in memory.
+    void ShowActivePage();
+    void ShowPage(TConfigPage* page);
+
+    // ---- Pages and page buttons
+    QStackedWidget* PageControl = nullptr;
+    TTabCambio* TabCambio = nullptr;
+    TTabLambda* TabLambda = nullptr;
+    TTabSensore* TabSensore = nullptr;
+    TTabKCoefficienti* TabKCoefficienti = nullptr;
+    TTabBenzina* TabBenzina = nullptr;
+    TTabAutoTar* TabAutoTar = nullptr;
+    TTabCorrezioni* TabCorrezioni = nullptr;
+    TButtonImage* ButtonCambio = nullptr;
+    TButtonImage* ButtonLambda = nullptr;
+    TButtonImage* ButtonSensori = nullptr;
+    TButtonImage* ButtonMappa = nullptr;
+    TButtonImage* ButtonBenzina = nullptr;
+    TButtonImage* ButtonModifica = nullptr;
+    TButtonImage* ButtonCorrezioni = nullptr;
+    QLabel* ImageLogoReg = nullptr;
+    // The page of a page button's tag (0..6), null for any other tag.
+    TConfigPage* PageOfTag(int tag) const;
+
+    // ---- Menus
+    QMenuBar* MainMenuConfig = nullptr;
+    QMenu* MenuFile = nullptr;
+    QAction* MenuCarica = nullptr;
+    QAction* MenuSalva = nullptr;
+    QAction* MenuEsci = nullptr;
+    QMenu* MenuModifica = nullptr;
+    QAction* MenuCopiaValue = nullptr;
+    QAction* MenuIncollaValue = nullptr;
+    QAction* MenuUndoValue = nullptr;
+    QAction* MenuAzzeraCentralina = nullptr;
+    QAction* MenuAzzeraMappa = nullptr;
+
+    // ---- Bottom panel: status bar and live panel
+    QWidget* PanelBottom = nullptr;
+    QWidget* PanelStatusBar = nullptr;
     TCaptionPanel* PanelEcu = nullptr;
     TCaptionPanel* PanelConfig = nullptr;
     TCaptionPanel* PanelFirmware = nullptr;
+    QWidget* PanelRealTime = nullptr;
     QLabel* LabelGplCng = nullptr;
-    QTabWidget* PageControl = nullptr;
+    QLabel* LabelGiri = nullptr;
+    QLabel* LabelLambda = nullptr;
+    QLabel* LabelLambda2 = nullptr;
+    QLabel* LabelInj = nullptr;
+    QLabel* LabelInjBenz = nullptr;
+    QLabel* LabelPress = nullptr;
+    QLabel* LabelPressColl = nullptr;
+    QLabel* LabelTempGas = nullptr;
+    QLabel* LabelTempRid = nullptr;
+    QLabel* LabelCorrGas = nullptr;
+    QLabel* LabelError = nullptr;
+    QLabel* LabGiri = nullptr;
+    QLabel* LabApMot = nullptr;
+    QLabel* LabApMotBenz = nullptr;
+    QLabel* LabApMot2 = nullptr;
+    QLabel* LabApMot2Benz = nullptr;
+    QLabel* LabLambda = nullptr;
+    QLabel* LabLambda2 = nullptr;
+    QLabel* LabPressione = nullptr;
+    QLabel* LabPressioneColl = nullptr;
+    QLabel* LabTempGas = nullptr;
+    QLabel* LabTempRid = nullptr;
+    QLabel* LabCorrGas = nullptr;
+    QLabel* LabUnitCorrGas = nullptr;
+    QLabel* LabCutoff = nullptr;
+    QLabel* ImagePetrolFuel = nullptr;
+    QLabel* ImageGasFuel = nullptr;
+    QToolButton* ImageSwitch = nullptr;
+    QLabel* ImageRiserva = nullptr;
+    QLabel* ImageUnQuarto = nullptr;
+    QLabel* ImageDueQuarti = nullptr;
+    QLabel* ImageTreQuarti = nullptr;
+    QLabel* ImageQuattroQuarti = nullptr;
+    QToolButton* ImageError = nullptr;
+    QLabel* ImageNotError = nullptr;
 
-    // Runs the show handler of the active page, so that it shows the values now in memory.
-    void ShowActivePage();
+    QTimer* TimerDati = nullptr;
+    TBalloonHint* BalloonHint = nullptr;
+
+    // ---- State shared with the pages
+    // Set while the window writes controls from the data module, so that their handlers write
+    // nothing to the ECU.
+    bool LoadingControls = false;
+    // The K-map undo history, newest first: each block the 144 cells before a change.
+    std::vector<std::vector<int32_t>> UndoSnapshots;
+    // A lambda-type change waits for the next tick to write its defaults.
+    bool LambdaDefaultsPending = false;
+
+    // ---- Live values of the last decoded frame
+    TLiveValues Live; // bank 2 keeps its values through a frame without it
+    // Counts the ticks 0..100: blinking and OBD reads off their pages every 6th, errors every 20th.
+    unsigned TickCount = 0;
+    // The petrol ECU's OBD status block of the last read.
+    static constexpr int ObdBlockSize = 50;
+    uint8_t ObdBlock[ObdBlockSize] = {};
+
+    // ---- Operating-point cursors
+    // The ball's centre in client pixels of the K-map or emission grid, whichever is in front.
+    int CursorX = 0;
+    int CursorY = 0;
+    static constexpr int KMapRedrawTicks = 50;
+    unsigned KMapCursorRpm = 0;
+    double KMapCursorTime = 0;
+    int KMapRedrawCount = KMapRedrawTicks;
+    unsigned EmissionCursorRpm = 0;
+    int EmissionCursorPressure = 0;
+    double EmissionCursorTime = 0;
+    int GasTempColumn = 0;
+    int ReducerTempColumn = 0;
+    int SplitFuelColumn = 0;
+    uint8_t GasTempColumnRaw = 0;
+    uint8_t ReducerTempColumnRaw = 0;
+    int SplitFuelGasPressure = 0;
+    int SplitFuelMapPressure = 0;
+    // Cell bounds of the maps in force (recomputed when their axes or size change).
+    TCursorAxis KMapRpmAxis;
+    TCursorAxis KMapTimeAxis;
+    TCursorAxis EmissionRpmAxis;
+    TCursorAxis EmissionPressureAxis;
+    std::vector<double> SplitFuelBounds;
+
+    // ---- Texts kept by the translation
+    QString TextUnitVolt;
+    QString TextUnitDegrees;
+    QString TextUnitSeconds;
+    QString TextUnitBar;
+    QString TextUnitRpm;
+    QString TextUnitMs;
+    QString TextNotAvailable;
+    // A kept prompt or message by its text id; empty until the first translation.
+    QString StoredText(int id) const;
 
 public slots:
-    // Applies the current language to the window's own texts (none yet).
     void TranslateForm();
+    void FormShow();
+    void FormClose();
+    void FormResize();
+    void ButtonCambioClick();
+    void SelectPage(int tag);
+    void EditRifLambdaKeyPress(QObject* sender, QChar& key);
+    void EditGiriCambioEnter(QObject* sender);
+    void EditGiriCambioExit(QObject* sender);
+    void CheckTpsBlocKeyPress(QCheckBox* check);
+    void ImageSwitchClick();
+    void ImageErrorClick();
+    void MenuCaricaClick();
+    void MenuSalvaClick();
+    void MenuEsciClick();
+    void ButtonResetClick();
+    void TimerDatiTimer();
+
+public:
+    void ApplyVisibilityRules();
+    void ComputeKMapBounds();
+    void ComputeEmissionBounds();
+    void ComputeSplitFuelBounds();
+    void UpdateKMapCursor();
+    void UpdateEmissionCursor();
+    void UpdateGasTempColumn();
+    void UpdateReducerTempColumn();
+    void UpdateSplitFuelColumn();
+
+    // The pages' refresh of the second-bank controls.
+    void UpdateSecondBankControls();
+
+    // The session steps of the window beyond its bound values (the OBD block, the fuel switch).
+    TEcuSession Session;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Form data.
+    void CreatePageButtons(QWidget* client);
+    void CreatePages();
+    void CreateMenus();
+    void CreateBottomPanel(QWidget* client);
+    void CreateLivePanel();
+    QLabel* LiveLabel(const char* name, const QString& text);
+    void BindEntries();
+    void ApplyZoom();
+    void PlaceWindow();
+
+    // Texts.
+    void TranslateLists();
+    void FillCylinderList();
+    void FillLambdaTypeList();
+    void FillInjectorList();
+    void ShowUnitLabels();
+
+    // Live panel steps of one tick.
+    void DecodeLiveFrame();
+    void ShowLiveValues();
+    void ShowLambdaLabels();
+    void ShowFuelAndLevel();
+    void ServeLambdaDefaults();
+    void UpdateFrontPage();
+    void ReadObdBlock();
+    void PollErrors();
+    void DrawGridCell(TDrawGrid* grid, QPainter& painter, int col, int row, const QRect& rect);
+    void DrawBall(TDrawGrid* grid, QPainter& painter);
+    void MoveBall(TDrawGrid* grid, const TCursorAxis& columns, double x, const TCursorAxis& rows, double y);
+
+    // Menu steps.
+    void EmptyUndoSnapshots() { UndoSnapshots.clear(); }
+    void FitKMapGrid();
+    int FittingWidth() const;
+    // Load: a new configuration, its map sized anew and the undo history gone. KeepUndo: saving.
+    // Reset: as a load, with the visibility rules and the caption of the configuration now in memory.
+    enum class TMenuStep { Load, KeepUndo, Reset };
+    void RunMainAction(QAction* action, TMenuStep step);
+    void SetOptionCheck(QCheckBox* check, bool on);
+    void SetKeyPreview(bool on);
+
+    std::map<int, QString> StoredTexts;
+    QPointer<QWidget> MainWindow;
+    QPointer<QAction> ActionApri;
+    QPointer<QAction> ActionSalva;
+    QPointer<QAction> ActionResetDaPc;
+    bool Open = false;
 };
 
 // The configuration window, created at start-up after the main window.

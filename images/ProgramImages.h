@@ -7,7 +7,10 @@
 // "ImageServiceOnAlrt", "ImageServiceOnPswdAlrt", "ImageServiceOnPswd" (48 x 48); the live
 // indicators "ImagePetrolFuel", "ImageGasFuel", "ImageSwitch", "ImageError", "ImageNotError"
 // (32 x 32) and the tank level bars "ImageRiserva", "ImageUnQuarto", "ImageDueQuarti",
-// "ImageTreQuarti", "ImageQuattroQuarti" (14 x 28); the eight
+// "ImageTreQuarti", "ImageQuattroQuarti" (14 x 28); the configuration window's page buttons
+// "PageButton.Selected", "PageButton.NotSelected", "PageButton.Focused" (132 x 34), its
+// operating-point balls "ImageRedBall", "ImageGreenBall" (16 x 16) and OBD link pictures
+// "ImageObdOk", "ImageObdKo", "ImageObdInfo", "ImageObdError" (32 x 32); the eight
 // border pictures of the framed panels "Frame.TopLeft", "Frame.TopCenter", "Frame.TopRight",
 // "Frame.CenterLeft", "Frame.CenterRight", "Frame.BottomLeft", "Frame.BottomCenter",
 // "Frame.BottomRight" (14 x 14).

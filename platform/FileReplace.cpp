@@ -6,11 +6,14 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+TFileReplaceCalls Calls{::write, ::fsync};
 
 // The new file, beside the target and named after it; removed unless it was renamed over the
 // target. Every write is checked here, since a buffered writer can lose the error of a short
@@ -54,7 +57,7 @@ public:
         const char* data = bytes.data();
         qsizetype left = bytes.size();
         while (left > 0) {
-            const ssize_t written = ::write(Fd, data, static_cast<size_t>(left));
+            const ssize_t written = Calls.Write(Fd, data, static_cast<size_t>(left));
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
@@ -68,7 +71,7 @@ public:
     // Puts the content on disk, closes the file and renames it over the target.
     bool Commit(const QByteArray& target)
     {
-        const bool synced = ::fsync(Fd) == 0;
+        const bool synced = Calls.Sync(Fd) == 0;
         const bool closed = ::close(Fd) == 0;
         Fd = -1;
         if (!synced || !closed || ::rename(Path.constData(), target.constData()) != 0)
@@ -89,12 +92,17 @@ void SyncFolderOf(const QByteArray& target)
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        Calls.Sync(fd);
         ::close(fd);
     }
 }
 
 } // namespace
+
+TFileReplaceCalls SetFileReplaceCalls(const TFileReplaceCalls& calls)
+{
+    return std::exchange(Calls, calls);
+}
 
 bool ReplaceFileWith(const QString& path, QByteArrayView bytes)
 {

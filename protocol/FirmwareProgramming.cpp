@@ -274,11 +274,13 @@ bool TProtoGas::SendDivisorOf(int baudIndex)
 
 // The ECU is looked for at the boot baud first, since it may already run its boot loader, and
 // then at the speed in force before. A search builds a transport of its own at PortBaud, so
-// PortBaud carries the boot baud into it; RestoreBaudSettings puts it back.
+// PortBaud carries the boot baud into it; RestoreBaudSettings puts it back. A search needs no
+// transport to start from, so a download can be tried again after one that found nothing.
 bool TProtoGas::ReachEcu(uint8_t* identity)
 {
     const auto reach = [&] { return UseDiscovery ? FindInterface(identity) : Identify(identity); };
-    const bool otherSpeed = BootBaud != Device->GetBaudIndex();
+    const int switchIndex = Device && Device->GetPort() == PortWireless ? SwitchIndexStick : SwitchIndexLine;
+    const bool otherSpeed = BootBaud != (Device ? Device->GetBaudIndex() : PortBaud);
     if (otherSpeed) {
         PortBaud = BootBaud;
         SetTransportBaud(BootBaud);
@@ -289,14 +291,35 @@ bool TProtoGas::ReachEcu(uint8_t* identity)
         RestoreBaudSettings();
         found = reach();
     }
+    if (!found)
+        found = ReachSwitchedBootLoader(identity, switchIndex, reach);
     if (!found && !UseDiscovery && Device)
         Device->Close();
     return found;
 }
 
+// A download cut short after the speed switch (the cable pulled, a reply lost) leaves the boot
+// loader at the programming speed, where the searches above cannot hear it. It is looked for
+// there as well and told to fall back to its starting speed, where it is reached as usual.
+bool TProtoGas::ReachSwitchedBootLoader(uint8_t* identity, int switchIndex, const std::function<bool()>& reach)
+{
+    if (!BootBaudSwitch || switchIndex == BootBaud || switchIndex == SavedPortBaud)
+        return false;
+    PortBaud = switchIndex;
+    SetTransportBaud(switchIndex);
+    if (reach() && identity[eiEcuType] == EcuTypeBootLoader && SendDivisorOf(BootBaud)) {
+        PortBaud = BootBaud;
+        SetTransportBaud(BootBaud);
+        if (Identify(identity))
+            return true;
+    }
+    RestoreBaudSettings();
+    return false;
+}
+
 bool TProtoGas::EnterBootLoader(int bootSpec)
 {
-    if (!Device)
+    if (!Device && !UseDiscovery)
         return false;
     uint8_t identity[EcuIdentitySize] = {};
     if (!ReachEcu(identity))

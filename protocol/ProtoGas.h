@@ -173,6 +173,7 @@ private:
     void RestoreBaudSettings();
     void SetTransportBaud(int index);
     bool ReachEcu(uint8_t* identity);
+    bool ReachSwitchedBootLoader(uint8_t* identity, int switchIndex, const std::function<bool()>& reach);
     bool EnterBootLoader(int bootSpec);
     bool SwitchBootSpeed(const uint8_t* identity);
     bool SendDivisorOf(int baudIndex);

@@ -6,7 +6,7 @@ BUILD="${VORNC_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev qt6-translations-l10n
   libftdi1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

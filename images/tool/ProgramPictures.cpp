@@ -476,6 +476,60 @@ void PaintProgramIcon(QPainter& painter)
     GaugeGlyph(painter, {Frost, Amber});
 }
 
+// The configuration window's page buttons, 132 x 34: a plate on which the caption stands, white on
+// the dark plates, navy on the light plate of the page in front.
+void PaintPageButton(QPainter& painter, TButtonState state)
+{
+    const QRectF body(1.5, 1.5, 129, 31);
+    if (state == TButtonState::Selected)
+        Plate(painter, body, 8, Qt::white, Frost, QPen(Teal, 2));
+    else if (state == TButtonState::Focused)
+        Plate(painter, body, 8, Teal.lighter(110), Steel, QPen(Navy, 1.5));
+    else
+        Plate(painter, body, 8, Steel, Navy, QPen(Navy, 1.5));
+}
+
+// The operating-point ball of the map grids, 16 x 16: red on petrol, green on gas.
+void PaintBall(QPainter& painter, const QColor& colour)
+{
+    QRadialGradient fill(QPointF(6, 5), 10);
+    fill.setColorAt(0, colour.lighter(170));
+    fill.setColorAt(1, colour.darker(110));
+    painter.setPen(QPen(colour.darker(160), 1));
+    painter.setBrush(fill);
+    painter.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+}
+
+// The link to the petrol ECU's OBD, 32 x 32 discs: a plug, with a tick when the link is good, a
+// cross when it is down, an "i" while it comes up, an exclamation mark on an error.
+void PaintObd(QPainter& painter, const QColor& disc, char mark)
+{
+    Disc(painter, 32, disc);
+    painter.setPen(LinePen(Frost, 2.5));
+    painter.setBrush(Qt::NoBrush);
+    switch (mark) {
+    case 'v':
+        painter.drawPolyline(QPolygonF({QPointF(10, 16.5), QPointF(14.5, 21), QPointF(22.5, 11)}));
+        break;
+    case 'x':
+        painter.drawLine(QPointF(11, 11), QPointF(21, 21));
+        painter.drawLine(QPointF(21, 11), QPointF(11, 21));
+        break;
+    case 'i':
+        painter.drawLine(QPointF(16, 14), QPointF(16, 23));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Frost);
+        painter.drawEllipse(QPointF(16, 9.5), 1.8, 1.8);
+        break;
+    default:
+        painter.drawLine(QPointF(16, 8.5), QPointF(16, 17.5));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Frost);
+        painter.drawEllipse(QPointF(16, 23), 2.2, 2.2);
+        break;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 using TNamedPicture = std::pair<QString, QImage>;
@@ -520,6 +574,18 @@ std::vector<TNamedPicture> Pictures()
                                                              {"ImageQuattroQuarti", 28, Teal}};
     for (const auto& [name, height, colour] : levels)
         pictures.emplace_back(QLatin1String(name), LevelBar(height, colour));
+
+    for (const auto& [suffix, state] : states)
+        pictures.emplace_back(QStringLiteral("PageButton") + QLatin1String(suffix),
+                              Drawn(132, 34, [&](QPainter& painter) { PaintPageButton(painter, state); }));
+    pictures.emplace_back(QStringLiteral("ImageRedBall"),
+                          Drawn(16, 16, [](QPainter& painter) { PaintBall(painter, Alarm); }));
+    pictures.emplace_back(QStringLiteral("ImageGreenBall"),
+                          Drawn(16, 16, [](QPainter& painter) { PaintBall(painter, QColor(0, 160, 60)); }));
+    const std::tuple<const char*, QColor, char> obd[] = {
+        {"ImageObdOk", Teal, 'v'}, {"ImageObdKo", Slate, 'x'}, {"ImageObdInfo", Steel, 'i'}, {"ImageObdError", Alarm, '!'}};
+    for (const auto& [name, disc, mark] : obd)
+        pictures.emplace_back(QLatin1String(name), Drawn(32, 32, [&](QPainter& painter) { PaintObd(painter, disc, mark); }));
 
     const std::vector<QImage> tiles = FrameTiles();
     const std::pair<const char*, int> frame[] = {{"TopLeft", 0},    {"TopCenter", 1},    {"TopRight", 2},

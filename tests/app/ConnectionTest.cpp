@@ -5,10 +5,12 @@
 
 #include "CaptionPanel.h"
 #include "EcuReply.h"
+#include "FormAttesa.h"
 #include "LiveEngine.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QThread>
 
 namespace {
 
@@ -21,6 +23,58 @@ QString Suffix(const char* code)
 {
     return QStringLiteral("\n(ERR.CODE: ") + QLatin1String(code) + u')';
 }
+
+// What the installer sees at each box and each pause of the connection: the box's text (or
+// "pause") and the wait window's label at that moment, empty while none is shown.
+class TWaitRecorder : public TFakeClock
+{
+public:
+    struct TSeen
+    {
+        QString What;
+        QString WaitLabel;
+        bool operator==(const TSeen&) const = default;
+        friend void PrintTo(const TSeen& s, std::ostream* os)
+        {
+            *os << s.What.toStdString() << " / " << s.WaitLabel.toStdString();
+        }
+    };
+
+    TWaitRecorder()
+    {
+        Previous = SetMessageBoxHandler([this](const TMessageBoxRequest& request) {
+            Seen.push_back({request.Text, WaitLabel()});
+            return Previous(request);
+        });
+    }
+    ~TWaitRecorder() override { SetMessageBoxHandler(Previous); }
+
+    void Sleep(uint32_t ms) override
+    {
+        if (QThread::currentThread() == FormMain->thread())
+            Seen.push_back({QStringLiteral("pause"), WaitLabel()});
+        TFakeClock::Sleep(ms);
+    }
+
+    std::vector<TSeen> Boxes() const
+    {
+        std::vector<TSeen> boxes;
+        std::copy_if(Seen.begin(), Seen.end(), std::back_inserter(boxes),
+                     [](const TSeen& s) { return s.What != QStringLiteral("pause"); });
+        return boxes;
+    }
+
+    static QString WaitLabel()
+    {
+        const TFormAttesa* wait = FormMain->findChild<TFormAttesa*>();
+        return wait ? wait->Label->text() : QString();
+    }
+
+    std::vector<TSeen> Seen;
+
+private:
+    MessageBoxHandler Previous;
+};
 
 } // namespace
 
@@ -37,8 +91,8 @@ protected:
     // The configuration name the ECU holds in its header.
     void SetEcuConfigName(const std::string& name)
     {
-        for (size_t i = 0; i < name.size(); ++i)
-            Sim.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name[i]));
+        for (size_t i = 0; i <= name.size(); ++i) // with its end
+            Sim.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name.c_str()[i]));
     }
 
     struct TMenuStates
@@ -166,15 +220,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "C02"}),
     [](const testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.Name); });
 
-TEST_F(Connection, BootLoaderTypeIsJudgedByItsFourthByte)
-{
-    StreamDati->Identity[eiEcuType] = EcuTypeBootLoader;
-    StreamDati->Identity[eiBootEcuType] = EcuType;
-    EXPECT_EQ(FormMain->CheckEcuFamily(), EcuType);
-    StreamDati->Identity[eiBootEcuType] = 0x10;
-    EXPECT_EQ(FormMain->CheckEcuFamily(), 0);
-}
-
 // The program of these tests is version 3.2: number 0x0302.
 TEST_F(Connection, ProgramOlderThanRequestedWarnsAndConnects)
 {
@@ -185,6 +230,46 @@ TEST_F(Connection, ProgramOlderThanRequestedWarnsAndConnects)
     ASSERT_EQ(Boxes.Shown().size(), 1u);
     EXPECT_EQ(Boxes.Shown()[0].Text, Text(49) + u'\n' + Text(48));
     EXPECT_EQ(Boxes.Shown()[0].Flags, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The warning comes before the wait window opens; the wait window shows its opening label while
+// the ECU restarts for the session, and is gone once the connection is done.
+TEST_F(Connection, VersionWarningComesBeforeTheWaitWindow)
+{
+    Sim.DefineParam({.Id = 76, .ElementSize = 2, .Raw = {0x0302}});
+    Sim.DefineParam({.Id = 91, .ElementSize = 2, .Raw = {0x0303}});
+    TWaitRecorder recorder;
+    ConnectNow();
+    ASSERT_TRUE(Connected());
+
+    const auto& seen = recorder.Seen;
+    const auto warning = std::find_if(seen.begin(), seen.end(), [](const auto& s) { return s.What != u"pause"; });
+    ASSERT_NE(warning, seen.end());
+    EXPECT_EQ(warning->What, Text(49) + u'\n' + Text(48));
+    EXPECT_TRUE(std::all_of(seen.begin(), warning + 1, [](const auto& s) { return s.WaitLabel.isEmpty(); }));
+    EXPECT_NE(std::find(warning, seen.end(), TWaitRecorder::TSeen{QStringLiteral("pause"), Text(65)}), seen.end());
+    EXPECT_TRUE(TWaitRecorder::WaitLabel().isEmpty());
+}
+
+// A reset ECU that refuses its defaults: the transfer's question and the C01 message come over the
+// wait window of the write; the session is gone, so the connection ends off line with C02.
+TEST_F(Connection, ResetEcuThatRefusesItsDefaultsShowsBothMessages)
+{
+    Sim.SetParam(ResetParam, 0, 1);
+    Sim.Edit([](TEcuModel& ecu) {
+        ecu.SetCommand(EcuCmdBeginWrite, [](const TEcuRequest& r) { return TEcuReply::Error(r.Id, ErrorDetailRefused); });
+    });
+    Boxes.Answer(IDNO);
+    TWaitRecorder recorder;
+    ConnectNow();
+    ExpectOffline();
+
+    const std::vector<TWaitRecorder::TSeen> boxes = recorder.Boxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    const QString writing = u'!' + Text(44);
+    EXPECT_EQ(boxes[0].WaitLabel, writing);
+    EXPECT_EQ(boxes[1], (TWaitRecorder::TSeen{Text(30) + u'\n' + Text(32) + Suffix("C01"), writing}));
+    EXPECT_EQ(boxes[2], (TWaitRecorder::TSeen{Text(30) + u'\n' + Text(32) + Suffix("C02"), QString()}));
 }
 
 TEST_F(Connection, ProgramAtTheEcusVersionsConnectsWithoutMessage)
@@ -366,6 +451,41 @@ TEST_F(Connection, LostLinkSearchesAgainAndReconnects)
     EXPECT_TRUE(Connected());
     EXPECT_EQ(FormMain->PanelConfig->Caption(), Text(25) + QStringLiteral(": Back again"));
     EXPECT_EQ(Menus(), ConnectedMenus);
+}
+
+// The cable is pulled while the engine runs on gas: when the link-loss box comes up, the window
+// already shows the ECU not connected and no engine values beside it.
+TEST_F(Connection, LinkLossBoxComesUpWithTheGaugesBlank)
+{
+    std::vector<uint8_t> frame(30, 0);
+    frame[0] = 2862 & 0xFF;
+    frame[1] = 2862 >> 8;
+    frame[6] = 0x40; // a gas time of about 4 ms
+    frame[7] = 0x3E;
+    frame[11] = 0x10; // on gas
+    Sim.SetBlock(1, frame);
+    ConnectNow();
+    ASSERT_TRUE(Connected());
+    FormMain->TimerDatiTimer();
+    ASSERT_EQ(FormMain->LabGiri->text(), QStringLiteral("2862"));
+    const QString noGasTime = FormMain->LabApMotBenz->text(); // the petrol time of the frame is 0
+    ASSERT_NE(FormMain->LabApMot->text(), noGasTime);
+    StreamDati->Protocol()->SetReplyTimeout(ShortReplyTimeout);
+    Sim.DropLineAfter(0);
+    QString rpm, gasTime, ecu;
+    Boxes.OnShow([&](const TMessageBoxRequest&) {
+        rpm = FormMain->LabGiri->text();
+        gasTime = FormMain->LabApMot->text();
+        ecu = FormMain->PanelEcu->Caption();
+    });
+    Boxes.Answer(IDOK);
+
+    FormMain->TimerDatiTimer();
+
+    ASSERT_EQ(Boxes.Shown().size(), 1u);
+    EXPECT_EQ(rpm.toStdString(), "0");
+    EXPECT_EQ(gasTime.toStdString(), noGasTime.toStdString());
+    EXPECT_EQ(ecu.toStdString(), Text(29).toStdString());
 }
 
 class StatusMessages : public Connection

@@ -1,8 +1,10 @@
 #include "MainWindowFixture.h"
 
+#include "ButtonImage.h"
 #include "CaptionPanel.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 
@@ -25,6 +27,7 @@ struct TLanguageCase
     const char* FileMenu;
     const char* Exit;
     const char* NotConnected;
+    const char* Yes;
 };
 
 class MainWindowLanguage : public MainWindowTexts, public testing::WithParamInterface<TLanguageCase>
@@ -55,6 +58,9 @@ TEST_P(MainWindowLanguage, ChoosingALanguageStoresItAndChangesEveryVisibleText)
     EXPECT_EQ(FormMain->LabelGplCng->text(), Text(249));
     EXPECT_EQ(FormMain->TextConfigFiles, Text(27));
     EXPECT_EQ(FormMain->StoredText(50), Text(50));
+    // Qt's own texts and the configuration window follow the language too.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8(c.Yes));
+    EXPECT_EQ(FormConfig->ButtonCambio->Caption(), Text(83));
 
     // Every visible text of the main window has a text in this language.
     const QList<QLabel*> labels = FormMain->findChildren<QLabel*>();
@@ -84,8 +90,8 @@ TEST_P(MainWindowLanguage, ChoosingALanguageStoresItAndChangesEveryVisibleText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindowLanguage,
-                         testing::Values(TLanguageCase{0, "Carica", "&File", "Esci", "  Centralina NON connessa"},
-                                         TLanguageCase{1, "Load", "&File", "Exit", "  ECU NOT connected"}),
+                         testing::Values(TLanguageCase{0, "Carica", "&File", "Esci", "  Centralina NON connessa", "&Sì"},
+                                         TLanguageCase{1, "Load", "&File", "Exit", "  ECU NOT connected", "&Yes"}),
                          [](const testing::TestParamInfo<TLanguageCase>& info) {
                              return info.param.Language == 0 ? "Italian" : "English";
                          });

@@ -67,7 +67,7 @@ bool Updating()
 
 QString SourceFolder(const char* relative)
 {
-    return QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath()).absoluteFilePath(QString::fromLatin1(relative));
+    return QDir(QStringLiteral(VORNC_DATAMODULE_TEST_SOURCES)).absoluteFilePath(QString::fromLatin1(relative));
 }
 
 QString GoldenPath(int number)

@@ -50,10 +50,11 @@ TEST(LiveFrame, SecondBankOnlyFromTwentyBytesOn)
     }
 }
 
-TEST(LiveFrame, PressuresInBarCutToHundredthsAndZeroIsNoReading)
+TEST(LiveFrame, PressuresInBarCutToHundredthsAndBelowAHundredthIsNoReading)
 {
     const std::pair<int16_t, std::optional<double>> cases[] = {
-        {1234, 1.23}, {1239, 1.23}, {9, 0.0}, {-1234, -1.23}, {0, std::nullopt}};
+        {1234, 1.23}, {1239, 1.23}, {10, 0.01}, {9, std::nullopt}, {-1234, -1.23}, {-9, std::nullopt},
+        {0, std::nullopt}};
     for (const auto& [raw, bar] : cases) {
         const auto got = TLiveFrame::PressureBar(raw);
         ASSERT_EQ(got.has_value(), bar.has_value()) << raw;

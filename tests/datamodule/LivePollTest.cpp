@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TStatusCase{"FirstFamily", false, TStatusRead::Answered, {{esStatusWord, 0x0102}}, true},
                     TStatusCase{"SecondFamily", true, TStatusRead::Answered, {{esStatusWord, 0x0405}}, true},
                     TStatusCase{"Unsupported", false, TStatusRead::Unsupported, {{esStatusWord, 0}}, true},
-                    TStatusCase{"LineDead", false, TStatusRead::LineDead, {{esLinkLost, 0}, {esStatusWord, 0}}, false}),
+                    TStatusCase{"LineDead", false, TStatusRead::LineDead,
+                                {{esDisconnected, 0}, {esLinkLost, 0}, {esStatusWord, 0}}, false}),
     [](const testing::TestParamInfo<TStatusCase>& info) { return info.param.Name; });
 
 // ---- Another ECU on the link
@@ -218,7 +219,7 @@ TEST_P(LivePollAnotherEcu, IsReportedOnceAndTheSessionEnds)
     Sim.SetParam(0, 7, 0x33);
     if (!disconnectAnswered)
         Sim.DropLineAfter(1);
-    EXPECT_EQ(Poll(), (TStatuses{{esLinkLost, 0}, {esStatusWord, 0}}));
+    EXPECT_EQ(Poll(), (TStatuses{{esDisconnected, 0}, {esLinkLost, 0}, {esStatusWord, 0}}));
     EXPECT_EQ(Dati->EcuChanged, 1);
     EXPECT_TRUE(Dati->EcuOwnedFromEcu.none()) << "another ECU's own values are not this one's";
     EXPECT_FALSE(Gas()->IsConnected());
@@ -266,7 +267,8 @@ class LivePollLostEcu : public LivePoll, public testing::WithParamInterface<TLos
 {
 };
 
-// Silence: connects at once and then every 500 ms for 4 s, then one stop box and one link loss.
+// Silence: connects at once and then every 500 ms for 4 s, then one stop box and one link loss;
+// the session is reported gone before the box.
 TEST_P(LivePollLostEcu, IsReportedOnceAfterFourSecondsOfConnects)
 {
     const TLostCase& c = GetParam();
@@ -279,7 +281,7 @@ TEST_P(LivePollLostEcu, IsReportedOnceAfterFourSecondsOfConnects)
     Sim.DropLineAfter(0);
     Sim.ClearTrace();
 
-    EXPECT_EQ(Poll(), (TStatuses{{esLinkLost, 0}}));
+    EXPECT_EQ(Poll(), (TStatuses{{esDisconnected, 0}, {esLinkLost, 0}}));
     EXPECT_EQ(clock.Sleeps(), std::vector<uint32_t>(8, 500));
     const auto trace = Sim.Trace();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), WithChecksum({0x01, 0x00, 0xA5})), 9);

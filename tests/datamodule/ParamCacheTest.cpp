@@ -143,6 +143,7 @@ TEST_P(ParamMark, StoresOnlyAcknowledgedValuesAndMarksAsItsVariantSays)
 {
     const TMarkCase& c = GetParam();
     Connect();
+    Sim.SetParam(17, 0, 0);
     Dati->RitardoMinimoCambio = 7;
     if (c.Refused)
         Sim.InjectReject(0x10, 1);

@@ -3,6 +3,8 @@
 // the K-map column conversion and the size the map can hold.
 #include "ParamFixture.h"
 
+#include "EcuModel.h"
+#include "EcuParameterSet.h"
 #include "SensorCurves.h"
 #include "TransferBlocks.h"
 
@@ -117,6 +119,70 @@ INSTANTIATE_TEST_SUITE_P(
                     TBlockCase{"SwitchOnMapRow1", "Accensione-Cambio", "Prt00171_0", SwitchOnRow1, 46, 9, 200, 225},
                     TBlockCase{"InjectionKind", "Arricchimento", "TipoIniezione", InjectionKind, 52, 0, 1, 3}),
     [](const testing::TestParamInfo<TBlockCase>& info) { return info.param.Name; });
+
+// ---- The whole table.
+
+class TransferBlockTableWalk : public TDataModuleFixture
+{
+};
+
+// Every entry, one by one: its mask selects known groups only; its field holds every element and
+// row it moves; its defaults are one per element or one for all, its named keys one per element
+// (per row for a map); its spec word carries its element kind and count, and what travels never
+// exceeds the field, whatever K-map size a file states; and the simulated ECU holds the parameter
+// with that element width and signedness, and, for an array, that shape.
+TEST_F(TransferBlockTableWalk, EveryBlockFitsItsFieldAndItsParameter)
+{
+    using D = TStreamDati;
+    constexpr int KnownGroups =
+        D::grEcu | D::grKMap | D::grInjectionTimes | D::grSettings | D::grCalibration | D::grInjectors;
+    BindVariant("Resources.dll");
+    const auto dati = Start(WithFakeProtocol());
+    dati->NumeroRighe = 200;
+    dati->NumeroColonne = 200;
+    const TEcuModel ecu;
+
+    int index = 0;
+    for (const TTransferBlock& b : TransferBlockTable()) {
+        SCOPED_TRACE(testing::Message() << "block " << index++ << ", parameter " << b.Param);
+        const int rows = std::max(b.Rows, 1);
+        const size_t elements = size_t(b.Count) * size_t(rows);
+        EXPECT_NE(b.Mask, 0);
+        EXPECT_EQ(b.Mask & ~KnownGroups, 0);
+        EXPECT_TRUE(b.Field || b.Custom) << "a block of the generic mover needs a field";
+        if (b.Field) {
+            EXPECT_GE(size_t(b.Field.Size), elements);
+        }
+        EXPECT_TRUE(b.Defaults.size() <= 1 || b.Defaults.size() == elements) << b.Defaults.size();
+        if (!b.Keys.empty()) {
+            EXPECT_EQ(b.Keys.size(), size_t(b.Rows > 0 ? b.Rows : b.Count));
+        }
+        if (!b.KeySections.empty()) {
+            EXPECT_EQ(b.KeySections.size(), b.Keys.size());
+        }
+
+        const ParamSpec spec = FullBlockSpec(b);
+        ASSERT_TRUE(b.Count >= 1 && b.Count <= ParamCountOf(psCountMask)) << b.Count;
+        EXPECT_EQ((spec & psArray) != 0, b.Count > 1);
+        EXPECT_EQ((spec & psArray) ? ParamCountOf(spec) : 1, b.Count);
+        EXPECT_EQ(spec & (psWord | psSigned), static_cast<uint32_t>(b.Kind));
+        EXPECT_LE(ParamCountOf(BlockSpec(*dati, b)), b.Count) << "on the wire";
+
+        for (int family : {TEcuParameterSet::FirstFamily, TEcuParameterSet::SecondFamily}) {
+            if ((b.Family == TBlockFamily::First && family != TEcuParameterSet::FirstFamily)
+                || (b.Family == TBlockFamily::Second && family != TEcuParameterSet::SecondFamily))
+                continue;
+            const TEcuParam* p = ecu.Params.Find(static_cast<uint8_t>(Id(b.Param)), family);
+            ASSERT_NE(p, nullptr) << "family " << family;
+            EXPECT_EQ(p->ElementSize, (spec & psWord) ? 2 : 1) << "family " << family;
+            EXPECT_EQ(p->Signed, (spec & psSigned) != 0) << "family " << family;
+            if (spec & psArray) {
+                EXPECT_EQ(p->RowLength(), b.Count) << "family " << family;
+                EXPECT_EQ(p->Rows(), rows) << "family " << family;
+            }
+        }
+    }
+}
 
 // ---- Special rules.
 

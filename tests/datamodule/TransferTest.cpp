@@ -430,6 +430,7 @@ TEST_F(Transfer, FailureUnderTheInjectorCheckIsShownAndReconnectRequested)
 {
     Connect();
     Gas()->SetReplyTimeout(20);
+    Sim.SetParam(Id(InjectorParam), 1, Dati->TipoIniettoreSoftware); // the injectors match
     Sim.Edit([](TEcuModel& e) { Silent(e, 17); });
     Boxes.Answer(IDOK);
 

@@ -1,12 +1,12 @@
 // Firmware downloads into the simulated ECU's boot loader over the real serial transport: the
 // frames of each phase, the line speed the ECU saw, the progress series and every result code.
 #include "EcuLinkFixture.h"
+#include "FirmwareText.h"
 #include "WindowMessage.h"
 
 #include <QObject>
 #include <QTemporaryDir>
 
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -71,21 +71,6 @@ const std::string PlainImage = Lines({Header, Record1, Record2, Record3, EndReco
 
 // A boot loader of ECU type 0x37 that supports the faster speed (minor 1, major 4).
 const std::vector<uint8_t> BootIdentity{0x12, EcuTypeBootLoader, 0x01, 0x04, 0x37, 0x00};
-
-class TBlock
-{
-public:
-    explicit TBlock(const std::string& text) : Bytes(4 + text.size())
-    {
-        const int32_t length = static_cast<int32_t>(text.size());
-        std::memcpy(Bytes.data(), &length, 4);
-        std::memcpy(Bytes.data() + 4, text.data(), text.size());
-    }
-    const FirmwareBlock* Get() const { return reinterpret_cast<const FirmwareBlock*>(Bytes.data()); }
-
-private:
-    std::vector<uint8_t> Bytes;
-};
 
 // Receives the library's window messages as a notify window does.
 class TProgressWindow : public QObject
@@ -156,7 +141,7 @@ protected:
 
 TEST_F(Firmware, SrecordBlockGoesThroughEveryPhaseAtTheSwitchedSpeed)
 {
-    const TBlock image(PlainImage);
+    const TFirmwareText image(PlainImage);
     ASSERT_EQ(Gas->ProgramBufferSrec(image.Get(), BootSpec, 0, true), 0);
 
     // The search, the session, the entry write, the boot loader's identity, the speed switch,
@@ -211,7 +196,7 @@ TEST_F(Firmware, ProgressGoesToTheNotifyWindowWhenOneIsSet)
 {
     TProgressWindow window;
     Gas->SetNotifyWindow(&window);
-    const TBlock image(Lines({Record1, EndRecord}));
+    const TFirmwareText image(Lines({Record1, EndRecord}));
     ASSERT_EQ(Gas->ProgramBufferSrec(image.Get(), BootSpec, 0, true), 0);
     EXPECT_EQ(window.Percentages, (std::vector<int>{0, 100}));
     EXPECT_TRUE(Progress.empty());
@@ -220,7 +205,7 @@ TEST_F(Firmware, ProgressGoesToTheNotifyWindowWhenOneIsSet)
 TEST_F(Firmware, ByteModeSendsTheSameRecords)
 {
     Gas->DisableFrameMode();
-    const TBlock image(PlainImage);
+    const TFirmwareText image(PlainImage);
     ASSERT_EQ(Gas->ProgramBufferSrec(image.Get(), BootSpec, 0, true), 0);
     EXPECT_EQ(BootLoader().Records, (TFrames{Record1Frame, Record2Frame, Record3Frame, EndFrame}));
 }
@@ -246,7 +231,7 @@ TEST_P(FirmwareResult, EndsWithTheCodeAndADisconnectedReport)
 {
     EditBootLoader(GetParam().Setup);
     Gas->SetProgramTimeout(ShortReplyTimeout);
-    const TBlock image(GetParam().Image);
+    const TFirmwareText image(GetParam().Image);
     EXPECT_EQ(Gas->ProgramBufferSrec(image.Get(), BootSpec, 0, true), GetParam().Result);
     EXPECT_EQ(TraceFrom(GetParam().Tail.front()), GetParam().Tail);
     EXPECT_EQ(FakeClock.Sleeps(), GetParam().Sleeps);
@@ -298,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Firmware, ARecordRefusedEightTimesIsStillAccepted)
 {
     EditBootLoader([](TBootLoader& b) { b.RefuseRecord(2, 8); });
-    const TBlock image(PlainImage);
+    const TFirmwareText image(PlainImage);
     EXPECT_EQ(Gas->ProgramBufferSrec(image.Get(), BootSpec, 0, true), 0);
     EXPECT_EQ(BootLoader().Records.size(), 4u);
 }
@@ -318,7 +303,7 @@ class FirmwareRefusedImage : public Firmware, public testing::WithParamInterface
 
 TEST_P(FirmwareRefusedImage, IsRefusedBeforeTheEcuIsTouched)
 {
-    const TBlock image(GetParam().Image);
+    const TFirmwareText image(GetParam().Image);
     const int result = GetParam().Hex ? Gas->ProgramBufferHex(image.Get(), BootSpec, 0, true)
                                       : Gas->ProgramBufferSrec(image.Get(), BootSpec, 0, true);
     EXPECT_EQ(result, GetParam().Result);
@@ -371,7 +356,7 @@ TEST_P(FirmwareKind, ReceivesTheRecordsMeantForIt)
 {
     const auto identity = GetParam().Identity;
     EditBootLoader([&](TBootLoader& b) { b.Identity = identity; });
-    const TBlock image(GetParam().Image);
+    const TFirmwareText image(GetParam().Image);
     ASSERT_EQ(Gas->ProgramBufferSrec(image.Get(), BootSpec, 0, true), 0);
     EXPECT_EQ(BootLoader().Records, GetParam().Records);
 }
@@ -412,7 +397,7 @@ TEST_P(FirmwareSpeed, RecordsTravelAtTheSpeedTheBootLoaderSupports)
     EditBootLoader([&](TBootLoader& b) { b.Identity = identity; });
     if (!GetParam().Switch)
         Gas->DisableBootBaudSwitch();
-    const TBlock image(Lines({Record1, EndRecord}));
+    const TFirmwareText image(Lines({Record1, EndRecord}));
     ASSERT_EQ(Gas->ProgramBufferSrec(image.Get(), BootSpec, 0, true), 0);
     const TFrames trace = Sim.Trace();
     const std::vector<int> bauds = Sim.TraceBauds();
@@ -438,7 +423,7 @@ TEST_F(Firmware, SearchRunsAtTheBootBaudForABootLoaderAlreadyRunning)
     EditBootLoader([](TBootLoader& b) { b.StartBaud = 4800; });
     Sim.EnterBootLoader();
     ASSERT_TRUE(Gas->SetBootBaudIndex(4));
-    const TBlock image(Lines({Record1, EndRecord}));
+    const TFirmwareText image(Lines({Record1, EndRecord}));
     ASSERT_EQ(Gas->ProgramBufferSrec(image.Get(), BootSpec, 0, true), 0);
     EXPECT_EQ(Sim.Trace().front(), IdentifyFrame);
     EXPECT_EQ(Sim.TraceBauds().front(), 4800);
@@ -451,7 +436,7 @@ TEST_F(Firmware, ApplicationIsLookedForAgainAtThePortSpeedAndRestartedAtTheBootB
 {
     EditBootLoader([](TBootLoader& b) { b.StartBaud = 4800; });
     ASSERT_TRUE(Gas->SetBootBaudIndex(4));
-    const TBlock image(Lines({Record1, EndRecord}));
+    const TFirmwareText image(Lines({Record1, EndRecord}));
     ASSERT_EQ(Gas->ProgramBufferSrec(image.Get(), BootSpec, 0, false), 0);
     // The application hears any speed; the boot loader's identity is asked at 4800 baud.
     const TFrames trace = Sim.Trace();
@@ -484,7 +469,7 @@ TEST_F(Firmware, CheckBootLoaderIsFalseForAnotherStatusAndCleansUp)
 TEST_F(Firmware, CheckBootLoaderSearchesWhenTheLastDownloadDid)
 {
     EditBootLoader([](TBootLoader& b) { b.Enterable = false; });
-    const TBlock image(PlainImage);
+    const TFirmwareText image(PlainImage);
     ASSERT_EQ(Gas->ProgramBufferSrec(image.Get(), BootSpec, 0, true), -1);
     Reports.clear();
     EXPECT_FALSE(Gas->CheckBootLoader(BootSpec));

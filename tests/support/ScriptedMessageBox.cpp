@@ -40,6 +40,8 @@ TScriptedMessageBox::~TScriptedMessageBox()
 int TScriptedMessageBox::Show(const TMessageBoxRequest& request)
 {
     Requests.push_back(request);
+    if (Look)
+        Look(request);
     if (Script.empty()) {
         if (++Unscripted < UnscriptedLimit)
             return DefaultMessageBoxResult(request.Flags);

@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class TScriptedMessageBox
@@ -19,14 +20,20 @@ public:
 
     // The next box answers with this button (IDYES, IDNO ...).
     void Answer(int button) { Script.push_back(button); }
+    // Forgets the answers that no box used.
+    void ClearAnswers() { Script.clear(); }
 
     const std::vector<TMessageBoxRequest>& Shown() const { return Requests; }
+
+    // Runs at the moment each box is shown, to look at what the screen shows beside it.
+    void OnShow(std::function<void(const TMessageBoxRequest&)> look) { Look = std::move(look); }
 
 private:
     int Show(const TMessageBoxRequest& request);
 
     std::deque<int> Script;
     std::vector<TMessageBoxRequest> Requests;
+    std::function<void(const TMessageBoxRequest&)> Look;
     MessageBoxHandler Previous;
     int Unscripted = 0;
 };

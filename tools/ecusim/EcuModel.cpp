@@ -99,6 +99,42 @@ void TEcuModel::DefineCommands()
         SessionOpen = false;
         return TEcuReply::Ok();
     });
+    SetCommand(EcuCmdComponentTest, [this](const TEcuRequest& r) { return ComponentTest(r); });
+    SetCommand(EcuCmdCalibrationStart, [this](const TEcuRequest&) { return SelfCalibration.StartCommand(); });
+    SetCommand(EcuCmdCalibrationStatus,
+               [this](const TEcuRequest&) { return SelfCalibration.StatusCommand(Params, Family); });
+    SetCommand(EcuCmdCalibrationStop, [this](const TEcuRequest&) { return SelfCalibration.StopCommand(); });
+}
+
+// 1 starts a test with every output off, 0 ends it with every output off; an output's bit
+// switches that output alone on, only within a test. Anything else is refused.
+std::vector<uint8_t> TEcuModel::ComponentTest(const TEcuRequest& r)
+{
+    constexpr uint8_t End = 0;
+    constexpr uint8_t Start = 1;
+    constexpr uint8_t Outputs = TestOutputGasValve2 | TestOutputGasValve1 | TestOutputChangeover;
+    if (r.Body.size() != 1)
+        return Refused(r);
+    const uint8_t data = r.Body[0];
+    const bool oneOutput = (data & Outputs) == data && (data & (data - 1)) == 0;
+    if (data == End || data == Start) {
+        InComponentTest = data == Start;
+        SwitchTestOutputs(0);
+    } else if (InComponentTest && oneOutput) {
+        SwitchTestOutputs(data);
+    } else {
+        return Refused(r);
+    }
+    return TEcuReply::Ok();
+}
+
+void TEcuModel::SwitchTestOutputs(uint8_t outputs)
+{
+    if (outputs == TestOutputs)
+        return;
+    TestOutputs = outputs;
+    if (OnTestOutputs)
+        OnTestOutputs(outputs);
 }
 
 void TEcuModel::SetCommand(uint8_t code, TCommandHandler handler, bool needsSession)
@@ -211,6 +247,8 @@ std::vector<uint8_t> TEcuModel::WriteParam(const TEcuRequest& r)
     if (!element)
         return Unsupported(r);
     p->Store(*element, Take(r.Body.data() + indexes, p->ElementSize));
+    if (OnParamWritten)
+        OnParamWritten(r.Id);
     return TEcuReply::Ok();
 }
 
@@ -262,6 +300,8 @@ std::vector<uint8_t> TEcuModel::WriteArray(const TEcuRequest& r)
         return Refused(r);
     for (int i = 0; i < count; ++i)
         p->Store(first + i, Take(r.Body.data() + valuesAt + static_cast<size_t>(i) * size, p->ElementSize));
+    if (OnParamWritten)
+        OnParamWritten(r.Id);
     return TEcuReply::Ok();
 }
 

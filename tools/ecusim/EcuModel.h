@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BootLoader.h"
+#include "CalibrationScript.h"
 #include "ParamTable.h"
 #include "RequestParser.h"
 
@@ -19,6 +20,17 @@ enum : uint8_t {
     EcuCmdCommand5 = 5,      // one or two data bytes, acknowledged
     EcuCmdBeginWrite = 17,   // one data byte, acknowledged
     EcuCmdApplyRestart = 18, // acknowledged, then the ECU restarts and the session is gone
+    EcuCmdCalibrationStart = 19,  // starts the self-calibration
+    EcuCmdCalibrationStatus = 20, // reply: the self-calibration's step and error flags
+    EcuCmdCalibrationStop = 21,   // stops the self-calibration
+    EcuCmdComponentTest = 33, // one data byte: 1 starts a test, an output's bit switches it on, 0 ends it
+};
+
+// The outputs a component test drives, one bit each.
+enum : uint8_t {
+    TestOutputGasValve2 = 0x02,
+    TestOutputGasValve1 = 0x04,
+    TestOutputChangeover = 0x08,
 };
 
 
@@ -52,6 +64,17 @@ public:
     // A command that acknowledges with fixed data.
     void SetCommandReply(uint8_t code, std::vector<uint8_t> data, bool needsSession = true);
 
+    // The component test: whether one was started, and the outputs it has switched on. Every
+    // change of the outputs is told to OnTestOutputs.
+    bool InComponentTest = false;
+    uint8_t TestOutputs = 0;
+    std::function<void(uint8_t outputs)> OnTestOutputs;
+
+    // The self-calibration the ECU runs when started.
+    TCalibrationScript SelfCalibration;
+    // Told of every parameter a write request changed, after the change.
+    std::function<void(uint8_t id)> OnParamWritten;
+
     // The boot loader and whether the ECU runs it; the application restarts into it when the
     // boot loader's entry parameter is written with all bits set.
     TBootLoader BootLoader;
@@ -69,6 +92,8 @@ private:
 
     void DefineCommands();
     std::vector<uint8_t> Command(const TEcuRequest& r);
+    std::vector<uint8_t> ComponentTest(const TEcuRequest& r);
+    void SwitchTestOutputs(uint8_t outputs);
     std::vector<uint8_t> ReadParam(const TEcuRequest& r);
     std::vector<uint8_t> WriteParam(const TEcuRequest& r);
     std::vector<uint8_t> ReadArray(const TEcuRequest& r);

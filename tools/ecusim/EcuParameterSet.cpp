@@ -21,6 +21,12 @@ std::vector<TEcuParam> TEcuParameterSet::Standard()
         // Error words of each family.
         Bytes(29, 5, First),
         Bytes(57, 5, Second),
+        // Injector words of the errors: gas injectors (32, high byte 34) and petrol-injector
+        // signals (33, high byte 35).
+        Byte(32),
+        Byte(33),
+        Byte(34),
+        Byte(35),
         // Lambda.
         Byte(4),
         Byte(5),
@@ -216,4 +222,21 @@ void TEcuParameterSet::DefineIn(TParamTable& table)
     for (auto set : {Standard, PressureParams, CalibrationParams, ServiceParams})
         for (TEcuParam& p : set())
             table.Define(std::move(p));
+    SetCarValues(table, FirstFamily);
+}
+
+const std::vector<TEcuParameterSet::TCarValues>& TEcuParameterSet::Car(int family)
+{
+    return family == SecondFamily ? SecondFamilyCar() : FirstFamilyCar();
+}
+
+void TEcuParameterSet::SetCarValues(TParamTable& table, int family)
+{
+    for (const TCarValues& values : Car(family)) {
+        TEcuParam* p = table.Find(values.Id, family);
+        if (!p)
+            continue;
+        for (size_t i = 0; i < values.Raw.size() && i < p->Raw.size(); ++i)
+            p->Store(static_cast<int>(i), values.Raw[i]);
+    }
 }

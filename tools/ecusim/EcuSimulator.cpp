@@ -223,6 +223,12 @@ bool TEcuSimulator::SessionOpen() const
     return Model.SessionOpen;
 }
 
+uint8_t TEcuSimulator::TestOutputs() const
+{
+    std::lock_guard lock(Mutex);
+    return Model.TestOutputs;
+}
+
 void TEcuSimulator::EnterBootLoader()
 {
     std::lock_guard lock(Mutex);
@@ -263,6 +269,12 @@ void TEcuSimulator::GarbleEcho(int frames)
 {
     std::lock_guard lock(Mutex);
     Faults.GarbleEcho(frames);
+}
+
+void TEcuSimulator::DelayFaults(int frames)
+{
+    std::lock_guard lock(Mutex);
+    Faults.DelayFaults(frames);
 }
 
 void TEcuSimulator::OverlongArrayReply(size_t extraBytes)

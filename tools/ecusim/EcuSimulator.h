@@ -46,6 +46,8 @@ public:
     void SetMemory(uint32_t address, uint8_t value);
     uint8_t Memory(uint32_t address) const;
     bool SessionOpen() const;
+    // The outputs a component test has switched on (TestOutput... bits).
+    uint8_t TestOutputs() const;
     // Restarts the ECU into its boot loader, as the entry write does; set it up through Edit.
     void EnterBootLoader();
     bool InBootLoader() const;
@@ -56,6 +58,7 @@ public:
     void InjectReject(uint8_t detail, int frames);
     void InjectBadChecksum(int frames);
     void GarbleEcho(int frames);
+    void DelayFaults(int frames);
     void OverlongArrayReply(size_t extraBytes);
     void DropLineAfter(int frames);
     void RestoreLine();

@@ -13,12 +13,16 @@ bool UseOne(int& frames)
 TFrameFaults TFaultPlan::NextFrame()
 {
     TFrameFaults faults;
-    faults.Silent = UseOne(Silence);
-    faults.Busy = UseOne(Busy);
-    faults.Reject = UseOne(Reject);
-    faults.RejectDetail = RejectDetail;
-    faults.BadChecksum = UseOne(BadChecksum);
-    faults.GarbleEcho = UseOne(Garble);
+    if (Delay > 0) {
+        --Delay;
+    } else {
+        faults.Silent = UseOne(Silence);
+        faults.Busy = UseOne(Busy);
+        faults.Reject = UseOne(Reject);
+        faults.RejectDetail = RejectDetail;
+        faults.BadChecksum = UseOne(BadChecksum);
+        faults.GarbleEcho = UseOne(Garble);
+    }
     if (DropAfter == 0)
         faults.Silent = true;
     else if (DropAfter > 0)

@@ -1,5 +1,6 @@
 // Misbehaviour on demand: each fault covers the next n request frames, counted as they arrive,
-// except the over-long array replies (until changed) and the dropped line (until restored).
+// except the over-long array replies (until changed) and the dropped line (until restored). The
+// counted faults can be put off by a number of frames, to strike a chosen frame of a long run.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,9 @@ public:
     }
     void InjectBadChecksum(int frames) { BadChecksum = frames; }
     void GarbleEcho(int frames) { Garble = frames; }
+    // The counted faults (silence, busy, reject, bad checksum, garbled echo) begin only after this
+    // many more frames have been answered as usual.
+    void DelayFaults(int frames) { Delay = frames; }
     void OverlongArrayReply(size_t extraBytes) { ArrayExtra = extraBytes; }
     // After this many more frames the line is dead: frames are still echoed, never answered.
     void DropLineAfter(int frames) { DropAfter = frames; }
@@ -47,6 +51,7 @@ private:
     uint8_t RejectDetail = 0;
     int BadChecksum = 0;
     int Garble = 0;
+    int Delay = 0;
     size_t ArrayExtra = 0;
     int DropAfter = -1;
 };

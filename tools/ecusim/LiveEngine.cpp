@@ -9,6 +9,12 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+constexpr int InjectorPositions = 10;
+constexpr int EngineInjectors = 4;
+constexpr uint16_t NoInjector = 0xFFFF;
+constexpr int OptionWordsParam = 3;
+constexpr uint32_t PcCommandsFuelBit = 1u << 11;
+constexpr uint32_t CommandedGasBit = 1u << 12;
 
 uint32_t SteadyMs()
 {
@@ -42,25 +48,42 @@ uint8_t WarmingRaw(uint32_t ms, uint32_t warmMs, int cold, int warm)
     return static_cast<uint8_t>(cold + (warm - cold) * done);
 }
 
+bool OnGas(uint32_t ms, TLiveEngine::TFuel fuel)
+{
+    return fuel == TLiveEngine::TFuel::Automatic ? ms >= TLiveEngine::ChangeoverMs : fuel == TLiveEngine::TFuel::Gas;
+}
+
+// Petrol injection time in counts of 2.56 us, and the gas time that replaces it on gas.
+int PetrolTime(double load)
+{
+    return static_cast<int>((2.5 + 9.5 * load) * 1000000 / 2560);
+}
+int GasTime(double load, bool onGas)
+{
+    return onGas ? PetrolTime(load) * 115 / 100 : 0;
+}
+
 } // namespace
 
 TLiveEngine::TLiveEngine(TTime now) : Now(now ? std::move(now) : TTime(SteadyMs)), Start(Now()) {}
 
 std::vector<uint8_t> TLiveEngine::Frame() const
 {
-    return FrameAt(Now() - Start);
+    return FrameAt(Now() - Start, Fuel);
 }
 
-std::vector<uint8_t> TLiveEngine::FrameAt(uint32_t ms)
+std::vector<uint8_t> TLiveEngine::FrameAt(uint32_t ms, TFuel fuel)
 {
     std::vector<uint8_t> f(FrameSize, 0);
     const double load = LoadAt(ms);
-    const bool onGas = ms >= ChangeoverMs;
+    const bool onGas = OnGas(ms, fuel);
     const int rpm = static_cast<int>(800 + 2700 * load);
     // The lambda probes swing between lean and rich about once a second.
     const double swing = std::sin(2 * Pi * (ms % 1000) / 1000.0);
-    const int petrolTime = static_cast<int>((2.5 + 9.5 * load) * 1000000 / 2560); // ms in counts of 2.56 us
-    const int gasTime = onGas ? petrolTime * 115 / 100 : 0;
+    const int petrolTime = PetrolTime(load);
+    const int gasTime = GasTime(load, onGas);
+    // Waiting to change over: on petrol by itself, not by the PC's choice.
+    const bool waiting = !onGas && fuel == TFuel::Automatic;
     const int manifold = static_cast<int>(350 + 600 * load); // thousandths of a bar
 
     Put16(f, 0, rpm);
@@ -69,7 +92,7 @@ std::vector<uint8_t> TLiveEngine::FrameAt(uint32_t ms)
     Put16(f, 6, gasTime);
     Put16(f, 8, onGas ? 0 : petrolTime);
     f[10] = load > 0.9 ? 0x01 : 0x00;
-    f[11] = static_cast<uint8_t>((onGas ? 0x10 : 0x08) | 0x20 | 0x40 | 0x80);
+    f[11] = static_cast<uint8_t>((onGas ? 0x10 : 0) | (waiting ? 0x08 : 0) | 0x20 | 0x40 | 0x80);
     f[12] = WarmingRaw(ms, ChangeoverMs, 200, 90);
     f[13] = 150;
     Put16(f, 14, onGas ? 1200 + static_cast<int>(40 * load) : 0);
@@ -82,7 +105,36 @@ std::vector<uint8_t> TLiveEngine::FrameAt(uint32_t ms)
     return f;
 }
 
+// The injectors of one bank differ a little from each other, as real ones do.
+std::vector<uint8_t> TLiveEngine::InjectorTimesAt(uint32_t ms, bool gas, TFuel fuel)
+{
+    std::vector<uint8_t> block(2 * InjectorPositions, 0);
+    const double load = LoadAt(ms);
+    const int time = gas ? GasTime(load, OnGas(ms, fuel)) : PetrolTime(load);
+    for (int i = 0; i < InjectorPositions; ++i) {
+        const int value = i >= EngineInjectors ? NoInjector : time == 0 ? 0 : time + 8 * (i - 1);
+        Put16(block, 2 * i, value);
+    }
+    return block;
+}
+
+void TLiveEngine::FollowCommandedFuel(const TEcuModel& ecu)
+{
+    const TEcuParam* options = ecu.Params.Find(OptionWordsParam, ecu.Family);
+    if (!options || options->Raw.empty() || !(options->Raw[0] & PcCommandsFuelBit))
+        return;
+    Fuel = options->Raw[0] & CommandedGasBit ? TFuel::Gas : TFuel::Petrol;
+}
+
+// The fuel follows each write of the option words, so that a command the PC takes back at once
+// still leaves its fuel.
 void TLiveEngine::Install(TEcuModel& ecu)
 {
     ecu.SetBlockSource(1, [this] { return Frame(); });
+    for (const bool gas : {false, true})
+        ecu.SetBlockSource(gas ? 5 : 4, [this, gas] { return InjectorTimesAt(Now() - Start, gas, Fuel); });
+    ecu.OnParamWritten = [this, &ecu](uint8_t id) {
+        if (id == OptionWordsParam)
+            FollowCommandedFuel(ecu);
+    };
 }

@@ -33,6 +33,8 @@ public:
     // The parameter with this id that the family has.
     TEcuParam* Find(uint8_t id, int family);
     const TEcuParam* Find(uint8_t id, int family) const;
+    // Every parameter of every family, in the order defined.
+    const std::vector<TEcuParam>& All() const { return Params; }
 
 private:
     std::vector<TEcuParam> Params;

@@ -1,7 +1,8 @@
-// ecusim: serves a simulated ECU of the first family on a pseudo-terminal. Prints the terminal's path
-// on the first line and runs until SIGINT or SIGTERM; its engine runs a drive cycle. SIGUSR1 pulls
-// the cable (the ECU stops answering), SIGUSR2 puts it back. --pace answers at the line speed the
-// host set.
+// ecusim: serves a simulated ECU of the first family, holding the family's default car, on a
+// pseudo-terminal. Prints the terminal's path on the first line and runs until SIGINT or SIGTERM;
+// its engine runs a drive cycle. SIGUSR1 pulls the cable (the ECU stops answering), SIGUSR2 puts
+// it back. --pace answers at the line speed the host set.
+#include "DemoDiagnosis.h"
 #include "EcuSimulator.h"
 #include "LiveEngine.h"
 
@@ -13,6 +14,8 @@
 
 namespace {
 constexpr uint8_t ConfigHeaderParam = 53;
+constexpr uint8_t SelfCalibrationRpmParam = 150;
+constexpr int ConfigNameLength = 28;
 // A time of the drive cycle at idle, with the reducer warm and the ECU on gas.
 constexpr uint32_t StillAtMs = TLiveEngine::CycleMs;
 }
@@ -45,11 +48,16 @@ int main(int argc, char** argv)
     TEcuSimulator simulator;
     simulator.SetPacing(paced);
     simulator.SetIdentity({0x12, 55, 7, 4, 0, 0});
-    // The configuration header: not official, and a name the program shows.
+    // The configuration header: not official, and a name the program shows in place of the car's.
     const std::string name = "Demo ECU";
-    for (size_t i = 0; i < name.size(); ++i)
-        simulator.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name[i]));
+    simulator.SetParam(ConfigHeaderParam, 0, 0);
+    for (int i = 0; i < ConfigNameLength; ++i)
+        simulator.SetParam(ConfigHeaderParam, 2 + i, i < int(name.size()) ? static_cast<uint8_t>(name[size_t(i)]) : 0);
     simulator.Edit([&engine](TEcuModel& ecu) { engine.Install(ecu); });
+    SetUpDemoDiagnosis(simulator);
+    // The self-calibration at 2500 rpm, two seconds a step at the program's 50 ms poll.
+    simulator.SetParam(SelfCalibrationRpmParam, 0, 2500);
+    simulator.Edit([](TEcuModel& ecu) { ecu.SelfCalibration.PollsPerStep = 40; });
     if (still)
         simulator.SetBlock(1, TLiveEngine::FrameAt(StillAtMs));
     if (!simulator.Start()) {

@@ -24,3 +24,10 @@ void ScaleControls(QWidget* form, int zoom);
 // The top-left corner that centres a window of the given size in the work area, or nothing when the
 // window is to be maximised: the work area must exceed the designed size and the window's size.
 std::optional<QPoint> CentredPlacement(const QRect& workArea, const QSize& size);
+
+// A full-size window's zoom and place: scaled by the stored zoom (kept within range) with its size
+// grown the same, then centred in its screen's work area, or maximised when it does not fit.
+void ZoomAndPlace(QWidget* form, int storedZoom);
+
+// A full-size window that was minimised takes the application's other shown windows with it.
+void MinimiseApplicationWith(const QWidget* window);

@@ -1,6 +1,8 @@
 #include "WindowZoom.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -60,4 +62,25 @@ std::optional<QPoint> CentredPlacement(const QRect& workArea, const QSize& size)
         return std::nullopt;
     return QPoint(workArea.x() + (workArea.width() - size.width()) / 2,
                   workArea.y() + (workArea.height() - size.height()) / 2);
+}
+
+void ZoomAndPlace(QWidget* form, int storedZoom)
+{
+    const int zoom = ClampZoom(storedZoom);
+    if (zoom != DefaultZoom) {
+        ScaleControls(form, zoom);
+        form->resize(form->width() * zoom / 100, form->height() * zoom / 100);
+    }
+    QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (const auto topLeft = CentredPlacement(screen->availableGeometry(), form->size()))
+        form->move(*topLeft);
+    else
+        form->setWindowState(form->windowState() | Qt::WindowMaximized);
+}
+
+void MinimiseApplicationWith(const QWidget* window)
+{
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && !(other->windowState() & Qt::WindowMinimized))
+            other->showMinimized();
 }

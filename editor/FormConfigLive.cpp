@@ -1,0 +1,578 @@
+// The configuration window's live panel and operating-point cursors: the 50 ms tick that polls the
+// live frame, shows it in the panel and on the page in front, reads the petrol ECU's OBD block and
+// the ECU's errors on their own schedule, and places the ball on the K map and the emission map
+// and the live column of the temperature and split-fuel tables.
+#include "FormConfig.h"
+
+#include "Clock.h"
+#include "ConfigTexts.h"
+#include "DrawGrid.h"
+#include "ImageButton.h"
+#include "FormColors.h"
+#include "LiveDisplay.h"
+#include "LiveIndicators.h"
+#include "NumberFormat.h"
+#include "NumericEdit.h"
+#include "PageBuilder.h"
+#include "ProgramImages.h"
+#include "SensorCurves.h"
+#include "Shape.h"
+#include "StreamDati.h"
+#include "TabAutoTar.h"
+#include "TabBenzina.h"
+#include "TabCorrezioni.h"
+#include "TabKCoefficienti.h"
+#include "TabLambda.h"
+#include "TabSensore.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned LastTick = 100;
+constexpr unsigned BlinkTicks = 6;
+constexpr unsigned ErrorPollTicks = 20;
+constexpr uint32_t PollPauseMs = 2;
+constexpr int ErrorWords = 5;
+constexpr int ErrorWordsKind = 1;
+constexpr int EmulationHighVariable = 71;
+constexpr int EmulationLowVariable = 72;
+constexpr int PetrolFunctionRpmVariable = 161;
+constexpr int PetrolFunctionHighRpmIndex = 1;
+constexpr unsigned PetrolIdleMarginRpm = 500;
+constexpr int EcuTypeWithoutLambda = 93;
+constexpr int ObdEcuTypes[] = {55, 56};
+constexpr int ObdLevelEcuType = 88;
+constexpr unsigned ObdEcuLevel = 3;
+constexpr int BallSize = 16;
+constexpr double KMapRpmBeyond = 1000;
+constexpr double KMapTimeBeyond = 2.5;
+constexpr double EmissionRpmBeyond = 1000;
+constexpr double EmissionPressureBeyond = 0.5;
+constexpr int EmissionRpmPoints = 12;
+constexpr int EmissionPressurePoints = 4;
+constexpr int SplitFuelPoints = 10;
+constexpr int TemperatureColumns = 9;
+constexpr int AboveText = 255;
+
+// OBD status block: validity bits of each bank, trims, oxygen voltages and the link state.
+constexpr int ObdFastValid = 0x02;
+constexpr int ObdSlowValid = 0x04;
+constexpr int ObdOxygenValid = 0x08;
+constexpr int ObdStateByte = 10;
+constexpr int ObdStateGood = 0x01;
+constexpr int ObdLinkUp = 0x02;
+constexpr int ObdError = 0x04;
+
+const QColor RealTimeColor(0xe8, 0xf1, 0xfa);
+const QColor HeaderColour(0xd8, 0xe6, 0xf5);
+const QColor EmissionColour(128, 255, 255);
+const QColor LiveColumn(Qt::blue);
+const QColor PetrolActive(Qt::red);
+const QColor PetrolContribution(Qt::yellow);
+const QColor ShapeIdle(Qt::white);
+
+double TrimPercent(uint8_t raw)
+{
+    return (raw - 128) * 0.78125;
+}
+
+QToolButton* PictureButton(QWidget* owner, const char* name)
+{
+    const QPixmap picture = ProgramImage(QLatin1String(name));
+    QToolButton* button = NewImageButton(owner, QLatin1String(name), picture);
+    button->setFixedSize(picture.size());
+    QSizePolicy policy = button->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(policy);
+    return button;
+}
+
+} // namespace
+
+// ---- Form data
+
+void TFormConfig::CreateLivePanel()
+{
+    PanelRealTime->setAutoFillBackground(true);
+    PanelRealTime->setPalette(QPalette(RealTimeColor));
+    auto* grid = new QGridLayout(PanelRealTime);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(1);
+    int column = 0;
+    const auto caption = [&](QLabel*& label, const char* name, const char* text) {
+        label = LiveLabel(name, QString::fromUtf8(text));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        grid->addWidget(label, 0, column);
+    };
+    // A value and its unit on a row of the present column.
+    const auto value = [&](QLabel*& label, const char* name, const char* unit, int row) {
+        label = LiveLabel(name, TLiveDisplay::DesignNotAvailable());
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("88,88")) + 2);
+        auto* cell = new QHBoxLayout;
+        cell->setSpacing(3);
+        cell->addStretch();
+        cell->addWidget(label);
+        if (unit)
+            cell->addWidget(new QLabel(QString::fromUtf8(unit), PanelRealTime));
+        cell->addStretch();
+        grid->addLayout(cell, row, column);
+    };
+
+    caption(LabelGplCng, "LabelGplCng", "GPL");
+    auto* fuel = new QHBoxLayout;
+    ImagePetrolFuel = TPageBuilder::NewPicture(PanelRealTime, "ImagePetrolFuel");
+    ImageGasFuel = TPageBuilder::NewPicture(PanelRealTime, "ImageGasFuel");
+    ImageSwitch = PictureButton(PanelRealTime, "ImageSwitch");
+    connect(ImageSwitch, &QToolButton::clicked, this, &TFormConfig::ImageSwitchClick);
+    for (QWidget* w : {static_cast<QWidget*>(ImagePetrolFuel), static_cast<QWidget*>(ImageGasFuel),
+                       static_cast<QWidget*>(ImageSwitch)})
+        fuel->addWidget(w);
+    grid->addLayout(fuel, 1, column);
+    auto* level = new QHBoxLayout;
+    level->setSpacing(1);
+    ImageRiserva = TPageBuilder::NewPicture(PanelRealTime, "ImageRiserva");
+    ImageUnQuarto = TPageBuilder::NewPicture(PanelRealTime, "ImageUnQuarto");
+    ImageDueQuarti = TPageBuilder::NewPicture(PanelRealTime, "ImageDueQuarti");
+    ImageTreQuarti = TPageBuilder::NewPicture(PanelRealTime, "ImageTreQuarti");
+    ImageQuattroQuarti = TPageBuilder::NewPicture(PanelRealTime, "ImageQuattroQuarti");
+    for (QLabel* bar : {ImageRiserva, ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti})
+        level->addWidget(bar);
+    grid->addLayout(level, 2, column, 2, 1);
+    ++column;
+
+    caption(LabelGiri, "LabelGiri", "Giri");
+    value(LabGiri, "LabGiri", "rpm", 1);
+    LabCutoff = LiveLabel("LabCutoff", QStringLiteral("CUTOFF"));
+    QSizePolicy keep = LabCutoff->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    LabCutoff->setSizePolicy(keep);
+    LabCutoff->hide();
+    grid->addWidget(LabCutoff, 2, column, Qt::AlignHCenter);
+    ++column;
+    caption(LabelLambda, "LabelLambda", "Lambda 1");
+    value(LabLambda, "LabLambda", "V", 1);
+    ++column;
+    caption(LabelLambda2, "LabelLambda2", "Lambda 2");
+    value(LabLambda2, "LabLambda2", "V", 1);
+    for (QLabel* probe : {LabelLambda, LabelLambda2}) {
+        probe->setAutoFillBackground(true);
+        TLiveIndicators::SetWindowColour(probe, Qt::white);
+    }
+    ++column;
+    caption(LabelInj, "LabelInj", "Tinj GAS");
+    value(LabApMot, "LabApMot", "ms", 1);
+    value(LabApMot2, "LabApMot2", "ms", 2);
+    ++column;
+    caption(LabelInjBenz, "LabelInjBenz", "Tinj BENZ");
+    value(LabApMotBenz, "LabApMotBenz", "ms", 1);
+    value(LabApMot2Benz, "LabApMot2Benz", "ms", 2);
+    ++column;
+    caption(LabelPress, "LabelPress", "Press gas");
+    value(LabPressione, "LabPressione", "bar", 1);
+    ++column;
+    caption(LabelPressColl, "LabelPressColl", "MAP");
+    value(LabPressioneColl, "LabPressioneColl", "bar", 1);
+    ++column;
+    caption(LabelTempGas, "LabelTempGas", "Temp gas");
+    value(LabTempGas, "LabTempGas", "°C", 1);
+    ++column;
+    caption(LabelTempRid, "LabelTempRid", "Temp acqua");
+    value(LabTempRid, "LabTempRid", "°C", 1);
+    ++column;
+    caption(LabelCorrGas, "LabelCorrGas", "Adattatività");
+    value(LabCorrGas, "LabCorrGas", nullptr, 1);
+    LabUnitCorrGas = LiveLabel("LabUnitCorrGas", QStringLiteral("%"));
+    grid->addWidget(LabUnitCorrGas, 2, column, Qt::AlignHCenter);
+    ++column;
+    caption(LabelError, "LabelError", "Diagnosi");
+    auto* spot = new QWidget(PanelRealTime);
+    spot->setFixedSize(ProgramImage(QStringLiteral("ImageError")).size());
+    ImageError = PictureButton(spot, "ImageError");
+    ImageError->hide();
+    connect(ImageError, &QToolButton::clicked, this, &TFormConfig::ImageErrorClick);
+    ImageNotError = TPageBuilder::NewPicture(spot, "ImageNotError");
+    grid->addWidget(spot, 1, column, 2, 1, Qt::AlignHCenter | Qt::AlignTop);
+    for (int c = 0; c <= column; ++c)
+        grid->setColumnStretch(c, 1);
+}
+
+QLabel* TFormConfig::LiveLabel(const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, PanelRealTime);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+// ---- The tick
+
+void TFormConfig::TimerDatiTimer()
+{
+    if (StreamDati->TransferBusy)
+        return;
+    TimerDati->stop();
+    StreamDati->TimerIOTimer();
+    DecodeLiveFrame();
+    ShowLiveValues();
+    ShowLambdaLabels();
+    LabCutoff->setVisible(Live.StateFlags & TLiveFrame::sfCutOff);
+    ShowFuelAndLevel();
+    ServeLambdaDefaults();
+    UpdateFrontPage();
+    QWidget* front = PageControl->currentWidget();
+    if (front == TabKCoefficienti || front == TabLambda || TickCount % BlinkTicks == 0)
+        ReadObdBlock();
+    if (TickCount % ErrorPollTicks == 0)
+        PollErrors();
+    TickCount = TickCount < LastTick ? TickCount + 1 : 0;
+    if (Open)
+        TimerDati->start();
+}
+
+void TFormConfig::DecodeLiveFrame()
+{
+    Live.Decode(StreamDati->GetLiveFrame(), *StreamDati);
+}
+
+void TFormConfig::ShowLiveValues()
+{
+    TLiveIndicators::ShowValues({LabGiri, LabApMot, LabApMotBenz, LabApMot2, LabApMot2Benz, LabLambda, LabLambda2,
+                                 LabPressione, LabPressioneColl, LabCorrGas, LabTempGas, LabTempRid},
+                                Live, *StreamDati, TextNotAvailable);
+    TabSensore->LabLivello->setText(QString::number(Live.Level));
+}
+
+void TFormConfig::ShowLambdaLabels()
+{
+    TLiveIndicators::ShowProbeCaption(LabelLambda, Live.ProbeCaption(*StreamDati, 1));
+    TLiveIndicators::ShowProbeCaption(LabelLambda2, Live.ProbeCaption(*StreamDati, 2));
+}
+
+void TFormConfig::ShowFuelAndLevel()
+{
+    TLiveIndicators::ShowFuel(ImagePetrolFuel, ImageGasFuel, TLiveDisplay::FuelSymbols(Live.StateFlags, TickCount));
+    TLiveIndicators::ShowLevel({ImageUnQuarto, ImageDueQuarti, ImageTreQuarti, ImageQuattroQuarti}, ImageRiserva,
+                               Live.LevelLamps(*StreamDati));
+}
+
+// A lambda-type change completes on the first tick after the ECU restarted.
+void TFormConfig::ServeLambdaDefaults()
+{
+    if (!LambdaDefaultsPending)
+        return;
+    StreamDati->ApplyLambdaTypeDefaults();
+    for (TNumericEdit* entry : {TabLambda->EditLivEmulAlto, TabLambda->EditLivEmulBasso})
+        entry->setPalette(QPalette());
+    TabLambda->EditLivEmulAlto->SetValue(StreamDati->GetVariable(EmulationHighVariable));
+    TabLambda->EditLivEmulBasso->SetValue(StreamDati->GetVariable(EmulationLowVariable));
+    LambdaDefaultsPending = false;
+}
+
+void TFormConfig::UpdateFrontPage()
+{
+    QWidget* front = PageControl->currentWidget();
+    if (front == TabKCoefficienti) {
+        UpdateKMapCursor();
+    } else if (front == TabCorrezioni) {
+        UpdateGasTempColumn();
+        UpdateReducerTempColumn();
+    } else if (front == TabLambda) {
+        UpdateEmissionCursor();
+    } else if (front == TabAutoTar) {
+        TabAutoTar->ShapeArricchimentoOn->setVisible(Live.FunctionFlags & TLiveFrame::ffEnrichment);
+    } else if (front == TabBenzina) {
+        QColor idle = ShapeIdle;
+        QColor high = ShapeIdle;
+        if (Live.FunctionFlags & TLiveFrame::ffPetrolFunction) {
+            const double highRpm = StreamDati->GetVariableIndexed(PetrolFunctionRpmVariable, PetrolFunctionHighRpmIndex);
+            (Live.Rpm < highRpm - PetrolIdleMarginRpm ? idle : high) = PetrolActive;
+        } else if (Live.FunctionFlags & TLiveFrame::ffPetrolHighRpm) {
+            high = PetrolContribution;
+        }
+        TabBenzina->ShapeBenzinaMin->SetBrushColor(idle);
+        TabBenzina->ShapeBenzinaAlti->SetBrushColor(high);
+        UpdateSplitFuelColumn();
+    }
+}
+
+// ---- OBD block and errors
+
+void TFormConfig::ReadObdBlock()
+{
+    std::memset(ObdBlock, 0, sizeof ObdBlock);
+    Sleep(PollPauseMs);
+    const bool connected = Session.IsConnected();
+    if (connected)
+        Session.ReadObdStatus(ObdBlock, ObdBlockSize);
+
+    TTabAutoTar* a = TabAutoTar;
+    const int type = StreamDati->EcuType;
+    const bool obdEcu = std::find(std::begin(ObdEcuTypes), std::end(ObdEcuTypes), type) != std::end(ObdEcuTypes) ||
+                        (type == ObdLevelEcuType && StreamDati->GetEcuLevel() == ObdEcuLevel);
+    if (obdEcu && connected) {
+        const uint8_t state = ObdBlock[ObdStateByte];
+        if (state & ObdError) {
+            for (QLabel* picture : {a->ImageObdInfo, a->ImageObdOk, a->ImageObdKo})
+                picture->hide();
+            a->ImageObdError->show();
+        } else {
+            if (state & ObdLinkUp)
+                a->ImageObdInfo->hide();
+            else if (TickCount % BlinkTicks == 0)
+                a->ImageObdInfo->setVisible(a->ImageObdInfo->isHidden());
+            a->ImageObdOk->setVisible((state & ObdLinkUp) && (state & ObdStateGood));
+            a->ImageObdKo->setVisible((state & ObdLinkUp) && !(state & ObdStateGood));
+            a->ImageObdError->hide();
+        }
+    } else {
+        a->ImageObdKo->setVisible(type != EcuTypeWithoutLambda);
+    }
+
+    const auto trim = [this](QLabel* label, bool valid, double value, int decimals) {
+        label->setText(valid ? TNumberFormat::Fixed(value, 8, decimals) : TextNotAvailable);
+    };
+    TTabKCoefficienti* k = TabKCoefficienti;
+    const uint8_t bank1 = ObdBlock[0];
+    const uint8_t bank2 = ObdBlock[1];
+    trim(k->LabCorrSlow0, bank1 & ObdSlowValid, TrimPercent(ObdBlock[5]), 1);
+    trim(k->LabCorrFast0, bank1 & ObdFastValid, TrimPercent(ObdBlock[4]), 1);
+    trim(TabLambda->LabOxigen0, bank1 & ObdOxygenValid, ObdBlock[8] * 5 * 0.001, 2);
+    trim(k->LabCorrSlow1, bank2 & ObdSlowValid, TrimPercent(ObdBlock[7]), 1);
+    trim(k->LabCorrFast1, bank2 & ObdFastValid, TrimPercent(ObdBlock[6]), 1);
+    trim(TabLambda->LabOxigen1, bank2 & ObdOxygenValid, ObdBlock[9] * 5 * 0.001, 2);
+    const bool secondBank = bank2 & (ObdFastValid | ObdSlowValid | ObdOxygenValid);
+    for (QLabel* label : {k->LabCorrSlow1, k->LabCorrFast1, TabLambda->LabOxigen1})
+        label->setEnabled(secondBank);
+}
+
+void TFormConfig::PollErrors()
+{
+    Sleep(PollPauseMs);
+    bool errors = false;
+    for (int i = 0; i < ErrorWords && !errors; ++i)
+        errors = StreamDati->GetDiagnosisWord(i, ErrorWordsKind) != 0;
+    ImageError->setVisible(errors);
+    ImageNotError->setVisible(!errors);
+    LabelError->setEnabled(errors);
+}
+
+// ---- Bounds and cursors
+
+void TFormConfig::ComputeKMapBounds()
+{
+    std::vector<double> rpm;
+    for (int i = 0; i < StreamDati->GetKMapColumns(); ++i)
+        rpm.push_back(StreamDati->GetKMapRpmAxis(i));
+    std::vector<double> times;
+    for (int i = 0; i < StreamDati->GetKMapRows(); ++i)
+        times.push_back(StreamDati->GetKMapTinjAxis(i));
+    KMapRpmAxis = TCursorAxis::Midpoints(std::move(rpm), KMapRpmBeyond, true);
+    KMapTimeAxis = TCursorAxis::Midpoints(std::move(times), KMapTimeBeyond, false);
+}
+
+void TFormConfig::ComputeEmissionBounds()
+{
+    std::vector<double> rpm;
+    for (unsigned i = 0; i < EmissionRpmPoints; ++i)
+        rpm.push_back(StreamDati->GetEmissionRpmAxis(i));
+    std::vector<double> pressures;
+    for (unsigned i = 0; i < EmissionPressurePoints; ++i)
+        pressures.push_back(StreamDati->GetEmissionPressureAxis(i));
+    EmissionRpmAxis = TCursorAxis::Midpoints(std::move(rpm), EmissionRpmBeyond, true);
+    EmissionPressureAxis = TCursorAxis::Midpoints(std::move(pressures), EmissionPressureBeyond, false);
+}
+
+void TFormConfig::ComputeSplitFuelBounds()
+{
+    std::vector<double> points;
+    for (unsigned i = 0; i < SplitFuelPoints; ++i)
+        points.push_back(StreamDati->GetSplitFuelAxis(i));
+    SplitFuelBounds = TCursorAxis::PairMidpoints(points);
+}
+
+namespace {
+
+// Repaints the square under the ball around a point, without erasing.
+void InvalidateBall(TDrawGrid* grid, int x, int y)
+{
+    const int r = BallSize / 2;
+    grid->update(QRect(x - r, y - r, 2 * r, 2 * r));
+}
+
+} // namespace
+
+// Moves the ball to the operating point on a map grid, repainting its old and new square.
+void TFormConfig::MoveBall(TDrawGrid* grid, const TCursorAxis& columns, double x, const TCursorAxis& rows, double y)
+{
+    InvalidateBall(grid, CursorX, CursorY);
+    const TCursorPlacement at =
+        PlaceCursor(columns, x, rows, y, [grid](int col, int row) { return grid->CellRect(col + 1, row + 1); });
+    if (at.Column < 0 || at.Row < 0)
+        return;
+    CursorX = at.X;
+    CursorY = at.Y;
+    InvalidateBall(grid, CursorX, CursorY);
+}
+
+// Unchanged inputs redraw the ball only on every 51st tick.
+void TFormConfig::UpdateKMapCursor()
+{
+    const double time = Live.PetrolTime1;
+    if (Live.Rpm == KMapCursorRpm && time == KMapCursorTime) {
+        if (KMapRedrawCount++ < KMapRedrawTicks)
+            return;
+    }
+    KMapCursorRpm = Live.Rpm;
+    KMapCursorTime = time;
+    KMapRedrawCount = 0;
+    MoveBall(TabKCoefficienti->DrawGridK, KMapRpmAxis, Live.Rpm, KMapTimeAxis, time);
+}
+
+void TFormConfig::UpdateEmissionCursor()
+{
+    const double time = Live.PetrolTime1;
+    if (Live.Rpm == EmissionCursorRpm && Live.ManifoldPressure == EmissionCursorPressure && time == EmissionCursorTime)
+        return;
+    EmissionCursorRpm = Live.Rpm;
+    EmissionCursorPressure = Live.ManifoldPressure;
+    EmissionCursorTime = time;
+    MoveBall(TabLambda->DrawGridEmissioni, EmissionRpmAxis, Live.Rpm, EmissionPressureAxis, Live.ManifoldPressure * 0.01);
+}
+
+namespace {
+
+// The live column of a temperature table, and the header cells to repaint when it moved.
+void MoveTemperatureColumn(TDrawGrid* grid, uint8_t raw, uint8_t& lastRaw, int& column, double (*degreesFromRaw)(int),
+                           int (TStreamDati::*point)(unsigned) const)
+{
+    if (raw == lastRaw)
+        return;
+    lastRaw = raw;
+    const int old = column;
+    std::array<int, TCursorAxis::TemperaturePoints> points{};
+    for (unsigned i = 0; i < points.size(); ++i)
+        points[i] = (StreamDati->*point)(i);
+    column = TCursorAxis::TemperatureColumn(static_cast<int>(degreesFromRaw(raw)), points);
+    if (column == old)
+        return;
+    grid->update(grid->CellRect(old, 0));
+    grid->update(grid->CellRect(column, 0));
+}
+
+} // namespace
+
+void TFormConfig::UpdateGasTempColumn()
+{
+    MoveTemperatureColumn(TabCorrezioni->DrawGridTempGas, Live.GasTemp, GasTempColumnRaw, GasTempColumn, GasTempFromRaw,
+                          &TStreamDati::GetGasTempCorrectionPoint);
+}
+
+void TFormConfig::UpdateReducerTempColumn()
+{
+    MoveTemperatureColumn(TabCorrezioni->DrawGridTempRid, Live.ReducerTemp, ReducerTempColumnRaw, ReducerTempColumn,
+                          ReducerTempFromRaw, &TStreamDati::GetReducerTempCorrectionPoint);
+}
+
+void TFormConfig::UpdateSplitFuelColumn()
+{
+    if (Live.GasPressure == SplitFuelGasPressure && Live.ManifoldPressure == SplitFuelMapPressure)
+        return;
+    SplitFuelGasPressure = Live.GasPressure;
+    SplitFuelMapPressure = Live.ManifoldPressure;
+    const int old = SplitFuelColumn;
+    SplitFuelColumn = TCursorAxis::CountAtOrBelow(SplitFuelBounds, (Live.GasPressure + Live.ManifoldPressure) * 0.01);
+    if (SplitFuelColumn == old)
+        return;
+    TDrawGrid* grid = TabBenzina->DrawGridSplitFuel;
+    grid->update(grid->CellRect(old, 0));
+    grid->update(grid->CellRect(SplitFuelColumn, 0));
+}
+
+// ---- Grid drawing: the values in memory, the breakpoints on a header colour, the live column
+// and the operating-point ball.
+
+void TFormConfig::DrawGridCell(TDrawGrid* grid, QPainter& painter, int col, int row, const QRect& rect)
+{
+    QString text;
+    QColor fill = Qt::white;
+    QColor ink = Qt::black;
+    const auto header = [&](bool live) {
+        fill = live ? LiveColumn : HeaderColour;
+        ink = live ? Qt::white : Qt::black;
+    };
+    if (grid == TabKCoefficienti->DrawGridK) {
+        if (row == 0 && col == 0) {
+            header(false);
+        } else if (row == 0) {
+            header(false);
+            text = QString::number(StreamDati->GetKMapRpmAxis(col - 1));
+        } else if (col == 0) {
+            header(false);
+            text = TNumberFormat::Fixed(StreamDati->GetKMapTinjAxis(row - 1), 4, 2);
+        } else {
+            text = QString::number(StreamDati->GetKMapCell(row - 1, col - 1));
+        }
+    } else if (grid == TabLambda->DrawGridEmissioni) {
+        fill = EmissionColour;
+        if (row == 0 && col == 0)
+            text = QStringLiteral("MAP/rpm");
+        else if (row == 0)
+            text = QString::number(StreamDati->GetEmissionRpmAxis(col - 1));
+        else if (col == 0)
+            text = TNumberFormat::Fixed(StreamDati->GetEmissionPressureAxis(row - 1), 4, 3);
+        else {
+            fill = Qt::white;
+            const double v = row == 1 ? StreamDati->GetLambdaReference(col - 1)
+                                      : StreamDati->GetLambdaReferenceMap(row - 2, col - 1);
+            text = StreamDati->IsLambdaOffsetEmulation() ? QString::number(static_cast<int>(v))
+                                                         : TNumberFormat::Fixed(v, 3, 2);
+        }
+    } else if (grid == TabCorrezioni->DrawGridTempGas || grid == TabCorrezioni->DrawGridTempRid) {
+        const bool gas = grid == TabCorrezioni->DrawGridTempGas;
+        const unsigned index = TemperatureColumns - 1 - col;
+        if (row == 0) {
+            header(col == (gas ? GasTempColumn : ReducerTempColumn));
+            text = col == TemperatureColumns - 1 ? StreamDati->Translator->GetString(AboveText)
+                   : QString::number(gas ? StreamDati->GetGasTempCorrectionPoint(index)
+                                         : StreamDati->GetReducerTempCorrectionPoint(index));
+        } else {
+            const int correction = int(gas ? StreamDati->GetGasTempCorrection(index)
+                                           : StreamDati->GetReducerTempCorrection(index));
+            text = QString::number(correction - 100);
+        }
+    } else if (grid == TabBenzina->DrawGridSplitFuel) {
+        if (row == 0) {
+            header(col == SplitFuelColumn);
+            text = TNumberFormat::Fixed(StreamDati->GetSplitFuelAxis(col), 4, 2);
+        } else {
+            text = QString::number(StreamDati->GetSplitFuelValue(col));
+        }
+    }
+    painter.fillRect(rect, fill);
+    painter.setPen(ink);
+    painter.drawText(rect.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+}
+
+void TFormConfig::DrawBall(TDrawGrid* grid, QPainter& painter)
+{
+    const bool front = (grid == TabKCoefficienti->DrawGridK && PageControl->currentWidget() == TabKCoefficienti) ||
+                       (grid == TabLambda->DrawGridEmissioni && PageControl->currentWidget() == TabLambda);
+    if (!front)
+        return;
+    const QPixmap ball =
+        ProgramImage((Live.StateFlags & TLiveFrame::sfOnGas) ? QStringLiteral("ImageGreenBall") : QStringLiteral("ImageRedBall"));
+    painter.drawPixmap(CursorX - ball.width() / 2, CursorY - ball.height() / 2, ball);
+}
