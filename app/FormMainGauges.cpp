@@ -96,14 +96,16 @@ public:
         return caption;
     }
 
-    // A value: bold, right-aligned, wide enough for "88,88" so that changing digits move nothing.
+    // A value: bold, right-aligned, of a fixed size that holds "88,88", so that changing digits
+    // move nothing and a new value repaints the label alone, with no new layout of the panel.
     QLabel* Value(const char* name) const
     {
         QLabel* value = Label(name, TLiveDisplay::DesignNotAvailable(), Qt::AlignRight | Qt::AlignVCenter);
         QFont font = value->font();
         font.setBold(true);
         value->setFont(font);
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("88,88")) + 2);
+        value->setFixedSize(value->fontMetrics().horizontalAdvance(QStringLiteral("88,88")) + 2,
+                            value->sizeHint().height());
         return value;
     }
 

@@ -4,6 +4,22 @@
 
 #include <QFileSystemWatcher>
 
+#include <atomic>
+
+namespace {
+std::atomic<unsigned> deviceChanges{0};
+} // namespace
+
+unsigned DeviceChangeCount()
+{
+    return deviceChanges.load();
+}
+
+void NoteDeviceChange()
+{
+    ++deviceChanges;
+}
+
 TDeviceChangeNotifier::TDeviceChangeNotifier(QObject* window, const QString& folder)
     : QObject(window)
     , Window(window)
@@ -15,5 +31,6 @@ TDeviceChangeNotifier::TDeviceChangeNotifier(QObject* window, const QString& fol
 
 void TDeviceChangeNotifier::Notify()
 {
+    NoteDeviceChange();
     PostWindowMessage(Window, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
 }

@@ -47,6 +47,56 @@ TFtdiDriver& NoFtdiDriver()
     return driver;
 }
 
+TFtdiDriver& TFtdiPassList::Driver()
+{
+    return PassDriver ? *PassDriver : FtdiDriver();
+}
+
+void TFtdiPassList::BeginPass(TFtdiDriver& driver)
+{
+    PassDriver = &driver;
+    InPass = true;
+    Listed = false;
+    Entries.clear();
+}
+
+void TFtdiPassList::EndPass()
+{
+    InPass = false;
+}
+
+bool TFtdiPassList::CreateDeviceInfoList(unsigned& count)
+{
+    if (!InPass)
+        return Driver().CreateDeviceInfoList(count);
+    if (!Listed) {
+        Listed = true;
+        unsigned listed = 0;
+        ListedOk = Driver().CreateDeviceInfoList(listed);
+        for (unsigned index = 0; ListedOk && index < listed; ++index) {
+            TFtdiDeviceInfo info;
+            Entries.push_back(Driver().GetDeviceInfoDetail(index, info) ? std::optional(info) : std::nullopt);
+        }
+    }
+    count = ListedOk ? static_cast<unsigned>(Entries.size()) : 0;
+    return ListedOk;
+}
+
+bool TFtdiPassList::GetDeviceInfoDetail(unsigned index, TFtdiDeviceInfo& info)
+{
+    if (!InPass)
+        return Driver().GetDeviceInfoDetail(index, info);
+    if (index >= Entries.size() || !Entries[index])
+        return false;
+    info = *Entries[index];
+    return true;
+}
+
+std::unique_ptr<TSerialLine> TFtdiPassList::OpenByLocation(uint32_t locationId)
+{
+    return Driver().OpenByLocation(locationId);
+}
+
 std::optional<TFtdiDeviceInfo> FindFtdiDevice(TFtdiDriver& driver, const std::string& descriptionPart,
                                               bool skipOpened)
 {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Bit 0 of TFtdiDeviceInfo::Flags: the device is open, by this or another program.
 constexpr uint32_t FtdiFlagOpened = 0x01;
@@ -39,6 +40,31 @@ public:
     virtual bool GetDeviceInfoDetail(unsigned index, TFtdiDeviceInfo& info) = 0;
     // The device at a location for exclusive use; null when it cannot be opened.
     virtual std::unique_ptr<TSerialLine> OpenByLocation(uint32_t locationId) = 0;
+};
+
+// The devices as the first listing of a search pass saw them: while a pass is open, the first
+// listing asks the driver and the ones after it get the same list, so that the stages of one pass
+// enumerate the USB devices once. Outside a pass every call goes to the driver; opening always
+// does.
+class PLATFORM_API TFtdiPassList final : public TFtdiDriver
+{
+public:
+    // Opens a pass on a driver (the one in force), which the calls go to until the next pass.
+    void BeginPass(TFtdiDriver& driver);
+    void EndPass();
+
+    bool CreateDeviceInfoList(unsigned& count) override;
+    bool GetDeviceInfoDetail(unsigned index, TFtdiDeviceInfo& info) override;
+    std::unique_ptr<TSerialLine> OpenByLocation(uint32_t locationId) override;
+
+private:
+    TFtdiDriver& Driver();
+
+    TFtdiDriver* PassDriver = nullptr; // null before the first pass: the driver in force
+    bool InPass = false;
+    bool Listed = false;   // the pass has its list
+    bool ListedOk = false; // and the driver could build it
+    std::vector<std::optional<TFtdiDeviceInfo>> Entries; // nothing for an entry without details
 };
 
 // The driver every transport uses: the libftdi one unless a test installed another.

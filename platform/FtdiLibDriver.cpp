@@ -1,5 +1,7 @@
 #include "FtdiLibDriver.h"
 
+#include "DeviceChange.h"
+
 #include <algorithm>
 #include <climits>
 #include <deque>
@@ -201,23 +203,38 @@ private:
 
 } // namespace
 
+TFtdiLibDriver::~TFtdiLibDriver()
+{
+    if (Lister)
+        ftdi_free(Lister);
+}
+
 bool TFtdiLibDriver::CreateDeviceInfoList(unsigned& count)
 {
     count = 0;
-    TFtdiContext ftdi(ftdi_new());
-    if (!ftdi)
-        return false;
+    std::lock_guard lock(Mutex);
+    const unsigned changes = DeviceChangeCount();
+    if (Lister && ListerDeviceChanges != changes) {
+        ftdi_free(Lister);
+        Lister = nullptr;
+    }
+    if (!Lister) {
+        Lister = ftdi_new();
+        if (!Lister)
+            return false;
+        ListerDeviceChanges = changes;
+    }
     ftdi_device_list* list = nullptr;
     // Vendor and product 0: every FTDI device with one of the chip makers' own product ids.
-    if (ftdi_usb_find_all(ftdi.get(), &list, 0, 0) < 0)
+    if (ftdi_usb_find_all(Lister, &list, 0, 0) < 0) {
+        ftdi_free(Lister); // the next listing starts USB afresh
+        Lister = nullptr;
         return false;
-    std::vector<TFtdiDeviceInfo> devices;
+    }
+    Devices.clear();
     for (ftdi_device_list* entry = list; entry; entry = entry->next)
-        devices.push_back(InfoOf(ftdi.get(), entry->dev));
+        Devices.push_back(InfoOf(Lister, entry->dev));
     ftdi_list_free(&list);
-
-    std::lock_guard lock(Mutex);
-    Devices = std::move(devices);
     count = static_cast<unsigned>(Devices.size());
     return true;
 }

@@ -157,21 +157,39 @@ bool TSerialPort::SetQueueSizes(unsigned, unsigned)
 
 bool TSerialPort::Purge()
 {
+    KeptStart = KeptEnd = 0;
     return tcflush(Fd, TCIOFLUSH) == 0;
+}
+
+unsigned TSerialPort::TakeKept(uint8_t* buf, unsigned len)
+{
+    const unsigned n = std::min(len, KeptEnd - KeptStart);
+    std::copy_n(Kept + KeptStart, n, buf);
+    KeptStart += n;
+    if (KeptStart == KeptEnd)
+        KeptStart = KeptEnd = 0;
+    return n;
 }
 
 bool TSerialPort::Read(uint8_t* buf, unsigned len, unsigned& got)
 {
-    got = 0;
     const long long startUs = NowUs();
     const unsigned long long totalMs =
         static_cast<unsigned long long>(Timeouts.ReadTotalMultiplier) * len + Timeouts.ReadTotalConstant;
     const long long totalDeadlineUs = startUs + static_cast<long long>(totalMs) * 1000;
     long long lastByteUs = startUs;
+    got = TakeKept(buf, len);
     while (got < len) {
-        const ssize_t n = ::read(Fd, buf + got, len - got);
+        // A short read goes through the kept input, so that the bytes after it are there already.
+        const bool viaKept = len - got < sizeof Kept;
+        const ssize_t n = viaKept ? ::read(Fd, Kept, sizeof Kept) : ::read(Fd, buf + got, len - got);
         if (n > 0) {
-            got += static_cast<unsigned>(n);
+            if (viaKept) {
+                KeptEnd = static_cast<unsigned>(n);
+                got += TakeKept(buf + got, len - got);
+            } else {
+                got += static_cast<unsigned>(n);
+            }
             lastByteUs = NowUs();
             continue;
         }
@@ -301,5 +319,5 @@ bool TSerialPort::SetBreak(bool on)
 int TSerialPort::InputCount()
 {
     int count = 0;
-    return ioctl(Fd, FIONREAD, &count) == 0 ? count : -1;
+    return ioctl(Fd, FIONREAD, &count) == 0 ? count + static_cast<int>(KeptEnd - KeptStart) : -1;
 }

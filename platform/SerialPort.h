@@ -1,6 +1,8 @@
 // A serial line on a Linux tty device: termios for the line settings, poll() deadlines for the
 // Windows-style read and write time-outs. The port is opened for exclusive use (TIOCEXCL and an
-// flock), so a port that another program holds fails to open.
+// flock), so a port that another program holds fails to open. A read takes whatever has arrived
+// in one call and keeps what it was not asked for, so that a reply read byte by byte costs one
+// system call, not one a byte.
 #pragma once
 
 #include "PlatformExport.h"
@@ -41,7 +43,13 @@ private:
     bool WriteAll(const uint8_t* buf, unsigned len, unsigned& written, bool timed, long long deadlineUs);
     void DrainUntil(unsigned& written, bool timed, long long deadlineUs);
 
+    // Moves what the kept input holds to buf; the number of bytes moved.
+    unsigned TakeKept(uint8_t* buf, unsigned len);
+
     int Fd;
+    uint8_t Kept[256] = {}; // input that arrived and was not read yet, from KeptStart to KeptEnd
+    unsigned KeptStart = 0;
+    unsigned KeptEnd = 0;
     TSerialTimeouts Timeouts;
     int DtrControl = SerialDtrDisable;
     int RtsControl = SerialRtsDisable;

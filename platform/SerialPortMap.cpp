@@ -1,9 +1,12 @@
 #include "SerialPortMap.h"
 
+#include "DeviceChange.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <tuple>
 
 namespace fs = std::filesystem;
@@ -44,6 +47,54 @@ bool HasHardware(const fs::path& tty)
     return !error && driver.filename() != "serial8250";
 }
 
+std::vector<std::string> SplitList(const std::string& text)
+{
+    std::vector<std::string> paths;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(':', start);
+        paths.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return paths;
+        start = end + 1;
+    }
+}
+
+// The map as last read, and what it was read from. The search thread and the GUI thread share it.
+struct TPortMap
+{
+    std::mutex Mutex;
+    bool Read = false; // Paths holds a reading that no rescan request has outdated
+    bool FromVariable = false;
+    std::string Variable;
+    unsigned DeviceChanges = 0;
+    std::vector<std::string> Paths;
+    TSerialDeviceSource Source;
+};
+
+TPortMap& PortMap()
+{
+    static TPortMap map;
+    return map;
+}
+
+// The current map; reads it again when what it came from changed. Called with the mutex held.
+const std::vector<std::string>& CurrentPaths(TPortMap& map)
+{
+    const char* list = std::getenv(SerialPortsVariable);
+    const unsigned changes = DeviceChangeCount();
+    const bool valid = map.Read && map.FromVariable == (list != nullptr)
+                       && (list ? map.Variable == list : map.DeviceChanges == changes);
+    if (!valid) {
+        map.FromVariable = list != nullptr;
+        map.Variable = list ? list : "";
+        map.DeviceChanges = changes;
+        map.Paths = list ? SplitList(list) : map.Source ? map.Source() : SerialDevicesInSysfs();
+        map.Read = true;
+    }
+    return map.Paths;
+}
+
 } // namespace
 
 std::vector<std::string> SerialDevicesInSysfs(const std::string& ttyClassFolder, const std::string& devFolder)
@@ -66,24 +117,31 @@ std::vector<std::string> SerialDevicesInSysfs(const std::string& ttyClassFolder,
 
 std::vector<std::string> SerialPortPaths()
 {
-    const char* list = std::getenv(SerialPortsVariable);
-    if (!list)
-        return SerialDevicesInSysfs();
-    std::vector<std::string> paths;
-    std::string text = list;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(':', start);
-        paths.push_back(text.substr(start, end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return paths;
+    TPortMap& map = PortMap();
+    std::lock_guard lock(map.Mutex);
+    return CurrentPaths(map);
 }
 
 std::string SerialPortPath(int index)
 {
-    const std::vector<std::string> paths = SerialPortPaths();
+    TPortMap& map = PortMap();
+    std::lock_guard lock(map.Mutex);
+    const std::vector<std::string>& paths = CurrentPaths(map);
     return index >= 0 && static_cast<size_t>(index) < paths.size() ? paths[index] : std::string();
+}
+
+void RescanSerialPorts()
+{
+    TPortMap& map = PortMap();
+    std::lock_guard lock(map.Mutex);
+    map.Read = false;
+}
+
+TSerialDeviceSource SetSerialDeviceSource(TSerialDeviceSource source)
+{
+    TPortMap& map = PortMap();
+    std::lock_guard lock(map.Mutex);
+    std::swap(map.Source, source);
+    map.Read = false;
+    return source;
 }

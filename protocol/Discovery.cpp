@@ -4,6 +4,8 @@
 
 #include "Clock.h"
 #include "FrameRequest.h"
+#include "FtdiDriver.h"
+#include "SerialPortMap.h"
 #include "WindowMessage.h"
 #include "transport/GasCom.h"
 #include "transport/GasDevice.h"
@@ -62,7 +64,11 @@ bool TProtoGas::Discover(TAcceptance rule, uint8_t* identity)
     TQuietSearch quiet(QuietMode);
     DropDevice();
     if (IsUsbCapableWindows()) {
-        if (ProbeCable(rule, identity) || ProbeStick(rule, identity))
+        // The cable and the stick stage share one listing of the USB devices.
+        UsbDevices.BeginPass(FtdiDriver());
+        const bool found = ProbeCable(rule, identity) || ProbeStick(rule, identity);
+        UsbDevices.EndPass();
+        if (found)
             return true;
     }
     return ProbeComPorts(rule, identity);
@@ -85,7 +91,7 @@ bool TProtoGas::IsUsbCapableWindows() { return true; }
 
 bool TProtoGas::ProbeCable(TAcceptance rule, uint8_t* identity)
 {
-    Device = CreateCableDevice(PortBaud, &ErrorFlags, FrameMode, DtrControl, RtsControl);
+    Device = CreateCableDevice(PortBaud, &ErrorFlags, FrameMode, DtrControl, RtsControl, UsbDevices);
     if (Device && Device->Open() && IdentifyAccepted(rule, identity) == TProbe::Accepted)
         return true;
     DropDevice();
@@ -94,7 +100,7 @@ bool TProtoGas::ProbeCable(TAcceptance rule, uint8_t* identity)
 
 bool TProtoGas::ProbeStick(TAcceptance rule, uint8_t* identity)
 {
-    Device = CreateStickDevice(PortBaud, &ErrorFlags, FrameMode, DtrControl, RtsControl);
+    Device = CreateStickDevice(PortBaud, &ErrorFlags, FrameMode, DtrControl, RtsControl, UsbDevices);
     if (Device && Device->Open()) {
         // Asked at least once, even with no retries.
         for (int call = 0; call < std::max(Retries, 1); ++call) {
@@ -109,8 +115,10 @@ bool TProtoGas::ProbeStick(TAcceptance rule, uint8_t* identity)
     return false;
 }
 
+// The port map is read once for the pass, not once for every index.
 bool TProtoGas::ProbeComPorts(TAcceptance rule, uint8_t* identity)
 {
+    RescanSerialPorts();
     Device = new TGasCom(0, PortBaud, &ErrorFlags, FrameMode, DtrControl, RtsControl);
     for (int index = 0; index <= MaxComIndex; ++index) {
         ErrorFlags = 0;

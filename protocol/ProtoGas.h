@@ -5,6 +5,7 @@
 
 #include "ComSerGas.h"
 #include "FirmwareLineSource.h"
+#include "FtdiDriver.h"
 
 #include <cstdint>
 #include <functional>
@@ -186,6 +187,7 @@ private:
     bool SendRecordFrame(const std::vector<uint8_t>& frame);
     void ReportProgress(int percent);
 
+    TFtdiPassList UsbDevices; // what the USB stages of a search list and open through
     TGasDevice* Device = nullptr;
     uint32_t ErrorFlags = 0;
     uint8_t Checksum = 0;

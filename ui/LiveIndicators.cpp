@@ -7,24 +7,36 @@
 #include <QPalette>
 #include <QWidget>
 
+namespace {
+
+// The panels are written on every poll; a label whose text stays as it is gets no call, so that an
+// engine at rest costs no layout or repaint.
+void ShowText(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+} // namespace
+
 void TLiveIndicators::ShowValues(const TLiveValueLabels& labels, const TLiveValues& live, const TStreamDati& data,
                                  const QString& notAvailable)
 {
-    labels.Giri->setText(QString::number(live.Rpm));
-    labels.ApMot->setText(TLiveDisplay::TimeText(live.GasTime1));
-    labels.ApMotBenz->setText(TLiveDisplay::TimeText(live.PetrolTime1));
+    ShowText(labels.Giri, QString::number(live.Rpm));
+    ShowText(labels.ApMot, TLiveDisplay::TimeText(live.GasTime1));
+    ShowText(labels.ApMotBenz, TLiveDisplay::TimeText(live.PetrolTime1));
     const bool twoBanks = data.HasSecondBank();
-    labels.ApMot2->setText(TLiveDisplay::BankTwoTimeText(twoBanks ? live.GasTime2 : 0));
-    labels.ApMot2Benz->setText(TLiveDisplay::BankTwoTimeText(twoBanks ? live.PetrolTime2 : 0));
+    ShowText(labels.ApMot2, TLiveDisplay::BankTwoTimeText(twoBanks ? live.GasTime2 : 0));
+    ShowText(labels.ApMot2Benz, TLiveDisplay::BankTwoTimeText(twoBanks ? live.PetrolTime2 : 0));
     labels.ApMot2->setEnabled(twoBanks);
     labels.ApMot2Benz->setEnabled(twoBanks);
-    labels.Lambda->setText(TLiveValues::ProbeShown(data, 1) ? TLiveDisplay::VoltsText(live.Lambda1) : notAvailable);
-    labels.Lambda2->setText(TLiveValues::ProbeShown(data, 2) ? TLiveDisplay::VoltsText(live.Lambda2) : notAvailable);
-    labels.Pressione->setText(TLiveDisplay::PressureText(live.GasPressure, notAvailable));
-    labels.PressioneColl->setText(TLiveDisplay::PressureText(live.ManifoldPressure, notAvailable));
-    labels.CorrGas->setText(QString::number(live.GasCorrection));
-    labels.TempGas->setText(TLiveDisplay::TemperatureText(live.GasTemp, GasTempFromRaw, notAvailable));
-    labels.TempRid->setText(TLiveDisplay::TemperatureText(live.ReducerTemp, ReducerTempFromRaw, notAvailable));
+    ShowText(labels.Lambda, TLiveValues::ProbeShown(data, 1) ? TLiveDisplay::VoltsText(live.Lambda1) : notAvailable);
+    ShowText(labels.Lambda2, TLiveValues::ProbeShown(data, 2) ? TLiveDisplay::VoltsText(live.Lambda2) : notAvailable);
+    ShowText(labels.Pressione, TLiveDisplay::PressureText(live.GasPressure, notAvailable));
+    ShowText(labels.PressioneColl, TLiveDisplay::PressureText(live.ManifoldPressure, notAvailable));
+    ShowText(labels.CorrGas, QString::number(live.GasCorrection));
+    ShowText(labels.TempGas, TLiveDisplay::TemperatureText(live.GasTemp, GasTempFromRaw, notAvailable));
+    ShowText(labels.TempRid, TLiveDisplay::TemperatureText(live.ReducerTemp, ReducerTempFromRaw, notAvailable));
 }
 
 void TLiveIndicators::ShowFuel(QWidget* petrol, QWidget* gas, const TLiveDisplay::TFuelSymbols& symbols)
@@ -53,9 +65,11 @@ void TLiveIndicators::ShowLevel(const std::array<QWidget*, TLiveDisplay::LevelQu
     reserve->setVisible(lamps.Reserve);
 }
 
+// Only a colour that changed is set: setting a palette costs a palette resolution on every poll.
 void TLiveIndicators::ShowProbeCaption(QWidget* caption, const TLiveValues::TProbeCaption& look)
 {
-    SetWindowColour(caption, look.Colour);
+    if (caption->palette().color(QPalette::Window) != look.Colour)
+        SetWindowColour(caption, look.Colour);
     caption->setEnabled(look.Enabled);
 }
 

@@ -16,6 +16,10 @@ public:
     int SetPort(int port) override;
     bool Open() override;
 
+    // From now on the device is looked up and opened through this driver; it must outlive the
+    // transport.
+    void UseDriver(TFtdiDriver& driver) { Library = &driver; }
+
     static constexpr const char* CableDescription = "USB Serial Port";
     static constexpr uint32_t DriverTimeout = 5; // ms: interval, multipliers and write constant
 

@@ -5,14 +5,20 @@
 #include "GasFtdi.h"
 #include "wireless/GasVix.h"
 
-TGasDevice* CreateCableDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl)
+TGasDevice* CreateCableDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl,
+                              TFtdiDriver& driver)
 {
-    return new TGasFtdi(PortFtdiCable, baudIndex, errorFlags, frameMode, dtrControl, rtsControl);
+    auto* cable = new TGasFtdi(PortFtdiCable, baudIndex, errorFlags, frameMode, dtrControl, rtsControl);
+    cable->UseDriver(driver);
+    return cable;
 }
 
-TGasDevice* CreateStickDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl)
+TGasDevice* CreateStickDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl,
+                              TFtdiDriver& driver)
 {
-    return new TGasVix(PortWireless, baudIndex, errorFlags, frameMode, dtrControl, rtsControl);
+    auto* stick = new TGasVix(PortWireless, baudIndex, errorFlags, frameMode, dtrControl, rtsControl);
+    stick->UseDriver(driver);
+    return stick;
 }
 
 bool WirelessPortPresent()

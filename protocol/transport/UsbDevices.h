@@ -1,13 +1,17 @@
-// The USB interfaces discovery tries before the COM ports: the FTDI cable and the wireless stick.
-// Each factory answers null when that kind of device cannot be used here.
+// The USB interfaces discovery tries before the COM ports: the FTDI cable and the wireless stick,
+// each listing and opening its device through the given driver. Each factory answers null when that
+// kind of device cannot be used here.
 #pragma once
 
 #include <cstdint>
 
+class TFtdiDriver;
 class TGasDevice;
 
-TGasDevice* CreateCableDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl);
-TGasDevice* CreateStickDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl);
+TGasDevice* CreateCableDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl,
+                              TFtdiDriver& driver);
+TGasDevice* CreateStickDevice(int baudIndex, uint32_t* errorFlags, bool frameMode, int dtrControl, int rtsControl,
+                              TFtdiDriver& driver);
 
 // What the wireless stick's FTDI device says of itself.
 constexpr const char* WirelessPortDescription = "Wireless Port";

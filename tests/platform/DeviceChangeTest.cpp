@@ -36,18 +36,21 @@ bool WaitForMessage(const TWindow& window)
 
 } // namespace
 
+// Each change is also counted, so that kept device lists know to read the system again.
 TEST(DeviceChangeNotifier, NodeAddedOrRemovedPostsDevNodesChanged)
 {
     QTemporaryDir devices;
     ASSERT_TRUE(devices.isValid());
     TWindow window;
     new TDeviceChangeNotifier(&window, devices.path());
+    const unsigned changesBefore = DeviceChangeCount();
 
     QFile node(devices.filePath(QStringLiteral("ttyUSB0")));
     ASSERT_TRUE(node.open(QIODevice::WriteOnly));
     node.close();
     ASSERT_TRUE(WaitForMessage(window));
     EXPECT_EQ(window.Messages.front(), (std::pair<unsigned, uintptr_t>{WM_DEVICECHANGE, DBT_DEVNODES_CHANGED}));
+    EXPECT_GT(DeviceChangeCount(), changesBefore);
 
     window.Messages.clear();
     ASSERT_TRUE(node.remove());

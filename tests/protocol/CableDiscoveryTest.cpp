@@ -65,6 +65,22 @@ TEST_F(CableDiscovery, WithoutACableTheSearchGoesOnWithTheComPorts)
     EXPECT_EQ(identity[eiCustomer], 0x12);
 }
 
+// The cable and the stick stage share one listing per pass, and a cable plugged in after a pass
+// is found by the next one.
+TEST_F(CableDiscovery, EachPassListsTheUsbDevicesOnceAndSeesACablePluggedSinceTheLast)
+{
+    Ports.reset();
+    Ports = std::make_unique<TSerialPortsEnvironment>(std::vector<std::string>{});
+    uint8_t identity[EcuIdentitySize] = {};
+    EXPECT_FALSE(Gas.FindInterface(identity));
+    EXPECT_EQ(Ftdi.Listings, 1);
+
+    PlugCable();
+    ASSERT_TRUE(Gas.FindInterface(identity));
+    EXPECT_EQ(Gas.GetPort(), PortFtdiCable);
+    EXPECT_EQ(Ftdi.Listings, 2);
+}
+
 TEST_F(CableDiscovery, FindEcuSkipsACableWithAnotherEcu)
 {
     PlugCable();

@@ -325,6 +325,7 @@ bool TFakeFtdiDriver::CreateDeviceInfoList(unsigned& count)
 {
     std::lock_guard lock(Mutex);
     count = 0;
+    ++Listings;
     if (ListFails)
         return false;
     Snapshot.clear();

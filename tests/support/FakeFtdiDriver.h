@@ -98,6 +98,7 @@ public:
     TFakeFtdiDevice& Device(size_t index) { return *Devices.at(index); }
 
     std::atomic<bool> ListFails{false};
+    std::atomic<int> Listings{0}; // device lists built so far
 
     bool CreateDeviceInfoList(unsigned& count) override;
     bool GetDeviceInfoDetail(unsigned index, TFtdiDeviceInfo& info) override;

@@ -131,6 +131,28 @@ TEST_F(GasComPty, WritePurgesStaleInputSoTheNextReadSeesOnlyTheEchoAndReply)
     EXPECT_EQ(echoAndStatus, (Bytes{0x08, 0x40, 0x48, 0x53}));
 }
 
+// A reply read a byte at a time is fetched from the line ahead of the reads; what was fetched but
+// not read still counts as waiting input, and the purge before a write discards it too.
+TEST_F(GasComPty, InputFetchedAheadCountsAsWaitingUntilReadAndAWriteDiscardsIt)
+{
+    ASSERT_TRUE(Pty.WriteMaster({1, 2, 3, 4}));
+    AwaitInput(4);
+    Bytes got(2);
+    ASSERT_TRUE(Com.Read(got.data(), 1, 0));
+    EXPECT_EQ(got[0], 1);
+    EXPECT_EQ(Com.InQueueCount(), 3);
+    ASSERT_TRUE(Com.Read(got.data(), 2, 0));
+    EXPECT_EQ(got, (Bytes{2, 3}));
+    EXPECT_EQ(Com.InQueueCount(), 1);
+
+    const Bytes frame{0x08, 0x40, 0x48};
+    ASSERT_TRUE(Com.Write(frame.data(), 3, 0));
+    EXPECT_EQ(Com.InQueueCount(), 0);
+    ASSERT_TRUE(Pty.WriteMaster({9}));
+    ASSERT_TRUE(Com.Read(got.data(), 1, 200));
+    EXPECT_EQ(got[0], 9);
+}
+
 TEST_F(GasComPty, AFailedTransactionMovesNothingUntilTheWordIsCleared)
 {
     for (uint32_t failed : {uint32_t(efShortIo), uint32_t(efNoReply)}) {

@@ -17,16 +17,21 @@ namespace {
 constexpr uint8_t ConfigHeaderParam = 53;
 constexpr uint8_t SelfCalibrationRpmParam = 150;
 constexpr int ConfigNameLength = 28;
+// A time of the drive cycle at idle, with the reducer warm and the ECU on gas.
+constexpr uint32_t StillAtMs = TLiveEngine::CycleMs;
 }
 
 int main(int argc, char** argv)
 {
     bool paced = false;
+    bool still = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pace") == 0) {
             paced = true;
+        } else if (std::strcmp(argv[i], "--still") == 0) {
+            still = true; // the engine stands at warm idle on gas: the live frame never changes
         } else {
-            std::fprintf(stderr, "usage: %s [--pace]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--pace] [--still]\n", argv[0]);
             return 2;
         }
     }
@@ -60,6 +65,8 @@ int main(int argc, char** argv)
     // The self-calibration at 2500 rpm, two seconds a step at the program's 50 ms poll.
     simulator.SetParam(SelfCalibrationRpmParam, 0, 2500);
     simulator.Edit([](TEcuModel& ecu) { ecu.SelfCalibration.PollsPerStep = 40; });
+    if (still)
+        simulator.SetBlock(1, TLiveEngine::FrameAt(StillAtMs));
     if (!simulator.Start()) {
         std::fprintf(stderr, "ecusim: cannot create a pseudo-terminal\n");
         return 1;
