@@ -12,7 +12,6 @@
 //
 // Usage: idle_cost_bench [--seconds S] [--warmup S] [--runs N]
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
