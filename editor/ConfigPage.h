@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class TConfigPage : public QWidget
 {
     Q_OBJECT
@@ -14,6 +16,11 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
-    // Loads the page's controls from the data module.
-    virtual void PageShow() {}
+    // Loads the page's controls from the data module; the window sets the loader.
+    std::function<void()> OnShow;
+    void PageShow()
+    {
+        if (OnShow)
+            OnShow();
+    }
 };

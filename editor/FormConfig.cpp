@@ -245,6 +245,19 @@ void TFormConfig::CreatePages()
     ImageLogoReg->setPixmap(ProgramImage(QStringLiteral("ImageREG")));
     ImageLogoReg->setFixedSize(ImageLogoReg->pixmap().size());
     SetUpMapGrids();
+    SetUpPageHandlers();
+}
+
+// Each page's loader and handlers are set up by the page's own file.
+void TFormConfig::SetUpPageHandlers()
+{
+    SetUpTabCambio();
+    SetUpTabLambda();
+    SetUpTabSensore();
+    SetUpTabKCoefficienti();
+    SetUpTabBenzina();
+    SetUpTabAutoTar();
+    SetUpTabCorrezioni();
 }
 
 void TFormConfig::CreateBottomPanel(QWidget* client)
@@ -588,12 +601,4 @@ void TFormConfig::ApplyVisibilityRules()
     a->PanelArricchimentoAcc->setEnabled(v.EnrichmentEnabled);
     SetFontColour(a->LabelArricchimento, v.EnrichmentEnabled ? Qt::black : FontGrey);
     FormResize();
-}
-
-// The second bank's corrector shows with two banks.
-void TFormConfig::UpdateSecondBankControls()
-{
-    const bool twoBanks = StreamDati->GetBankCount() == 2;
-    TabKCoefficienti->LabelCorrBancata2->setVisible(twoBanks);
-    TabKCoefficienti->EditCorrBancata2->setVisible(twoBanks);
 }

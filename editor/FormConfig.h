@@ -260,8 +260,31 @@ public:
                                                         const std::function<void()>& before = {},
                                                         const std::function<void()>& after = {});
 
+    // ---- Page loaders and handlers, each page in its own file (FormConfig<Page>.cpp)
+    void SetUpPageHandlers();
+    // Changeover page (FormConfigCambio.cpp).
+    void SetUpTabCambio();
+    void TabCambioShow();
+    // Lambda page (FormConfigLambda.cpp).
+    void SetUpTabLambda();
+    void TabLambdaShow();
+    // Sensors page (FormConfigSensore.cpp).
+    void SetUpTabSensore();
+    void TabSensoreShow();
+    // K-map page (FormConfigKMap.cpp).
+    void SetUpTabKCoefficienti();
+    void TabKCoefficientiShow();
     // The pages' refresh of the second-bank controls.
     void UpdateSecondBankControls();
+    // Petrol page (FormConfigBenzina.cpp).
+    void SetUpTabBenzina();
+    void TabBenzinaShow();
+    // Calibration page (FormConfigAutoTar.cpp).
+    void SetUpTabAutoTar();
+    void TabAutoTarShow();
+    // Corrections page (FormConfigCorrezioni.cpp).
+    void SetUpTabCorrezioni();
+    void TabCorrezioniShow();
 
     // The session steps of the window beyond its bound values (the OBD block, the fuel switch).
     TEcuSession Session;
