@@ -99,8 +99,6 @@ std::optional<TThresholds> FindThresholds(int empty, int full, bool inverted)
         for (int i = 0; i < 4; ++i)
             levels[size_t(i)] = RoundHalfEven((i + 1) * s) + empty;
     }
-    if (!ThresholdsInOrder(levels, inverted))
-        return std::nullopt;
     return levels;
 }
 

@@ -52,9 +52,9 @@ bool ThresholdsInOrder(const TThresholds& levels, bool inverted);
 int RoundHalfEven(double x);
 
 // The four thresholds from the recorded readings: a fifth of the span apart, from the empty end
-// of a plain sensor or the full end of an inverted one. Empty when the readings do not allow it:
-// the full reading not beyond the empty one in the sensor's direction, or readings so close that
-// the thresholds would not be in order.
+// of a plain sensor or the full end of an inverted one. Empty when the full reading is not beyond
+// the empty one in the sensor's direction; readings too close give thresholds out of order, which
+// the confirmation refuses.
 std::optional<TThresholds> FindThresholds(int empty, int full, bool inverted);
 
 // The recorded readings word (empty reading in the low byte, full reading in the high byte) with

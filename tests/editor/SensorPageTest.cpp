@@ -155,7 +155,7 @@ const TFindCase FindCases[] = {
     {"Plain", PlainCode, 20, 220, false, TLevels{60, 100, 140, 180}, 0},
     {"Inverted", InvertedCode, 200, 40, false, TLevels{168, 136, 104, 72}, 0},
     {"RoundsHalfToEven", PlainCode, 10, 22, false, TLevels{12, 15, 17, 20}, 0},
-    {"ReadingsTooClose", PlainCode, 10, 12, false, std::nullopt, 606},
+    {"ReadingsTooClose", PlainCode, 10, 12, false, std::nullopt, 186},
     {"FullBelowEmpty", PlainCode, 220, 20, false, std::nullopt, 606},
     {"InvertedFullAboveEmpty", InvertedCode, 40, 200, false, std::nullopt, 606},
     {"EcuRefusesAThreshold", PlainCode, 20, 220, true, std::nullopt, ThresholdRefusedText},
@@ -211,6 +211,8 @@ TEST_P(SensorFind, ComputesWritesAndClearsTheReadingsOnlyWhenTheEcuHoldsTheThres
     EXPECT_EQ(Page()->LabelMaxLevel->text(), QString::number(c.Full));
     if (!c.RefuseSecondWrite) {
         EXPECT_EQ(Writes(ThresholdsId), 0u);
+    }
+    if (c.Message == 606) {
         EXPECT_EQ(Shown(), shownBefore);
     }
 }

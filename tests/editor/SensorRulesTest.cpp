@@ -114,8 +114,8 @@ TEST(SensorRules, FindThresholdsFromTheRecordedReadings)
         {220, 20, false, std::nullopt},  // full below empty on a plain sensor
         {20, 20, false, std::nullopt},
         {40, 200, true, std::nullopt},   // full above empty on an inverted sensor
-        {10, 12, false, std::nullopt},   // too close: 11, 11 would repeat
-        {12, 10, true, std::nullopt},
+        {10, 12, false, TThresholds{10, 11, 11, 12}}, // too close: the confirmation refuses them
+        {12, 10, true, TThresholds{12, 11, 11, 10}},
         {10, 15, false, TThresholds{11, 12, 13, 14}},
     };
     for (const auto& c : cases)
