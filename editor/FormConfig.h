@@ -271,6 +271,22 @@ public:
     // Sensors page (FormConfigSensore.cpp).
     void SetUpTabSensore();
     void TabSensoreShow();
+    void ComboSensoreKeyPress(QObject* sender, QChar& key);
+    void ComboSensorePressioneKeyPress(QObject* sender, QChar& key);
+    void ComboTempRiduttoreKeyPress(QObject* sender, QChar& key);
+    void ComboTempMotoreKeyPress(QObject* sender, QChar& key);
+    // Checks the order of the four thresholds and writes them; true when the ECU took all four.
+    bool ButtonAccettaClick();
+    void ButtonMinLevelClick();
+    void ButtonMaxLevelClick();
+    void ButtonFindLevelClick();
+    void CheckRiscaldamentoIniettoriClick();
+    // Sensors page steps.
+    void ShowLevelThresholds();
+    void ShowRecordedLevels();
+    void ShowTempSensorItems();
+    void RecordLevelReading(bool full);
+    void LevelSensorMessage(int textId);
     // K-map page (FormConfigKMap.cpp).
     void SetUpTabKCoefficienti();
     void TabKCoefficientiShow();
