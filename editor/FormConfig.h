@@ -268,6 +268,13 @@ public:
     // Lambda page (FormConfigLambda.cpp).
     void SetUpTabLambda();
     void TabLambdaShow();
+    void ComboTipoLambdaKeyPress(QObject* sender, QChar& key);
+    // Both probe-position lists.
+    void ComboSonda1KeyPress(QObject* sender, QChar& key);
+    // Both emulation choices; acts on the one that became checked.
+    void RadioEmulClick(bool checked);
+    // Both entries of the cut-off pair.
+    void EditGiriCutoffKeyPress(QObject* sender, QChar& key);
     // Sensors page (FormConfigSensore.cpp).
     void SetUpTabSensore();
     void TabSensoreShow();
@@ -290,6 +297,8 @@ public:
     // K-map page (FormConfigKMap.cpp).
     void SetUpTabKCoefficienti();
     void TabKCoefficientiShow();
+    void ComboNumeroSondeKeyPress(QObject* sender, QChar& key);
+    void EditCorrBancata2KeyPress(QObject* sender, QChar& key);
     // The pages' refresh of the second-bank controls.
     void UpdateSecondBankControls();
     // Petrol page (FormConfigBenzina.cpp).
