@@ -511,3 +511,31 @@ TEST_F(ChangeoverPage, CorrectionsPageHidesTheGasTableForType93)
         FormConfig = nullptr;
     }
 }
+
+// The fuel in force asks nothing; No brings the item back and writes nothing; Yes writes the fuel
+// and reloads the variant's calibration for it, after which the page shows the new fuel.
+TEST_F(ChangeoverPage, FuelChangeAsksThenReloadsTheCalibration)
+{
+    constexpr int CngBit = 1 << 1; // Flag1: option 1
+    ASSERT_NO_FATAL_FAILURE(ConnectAndRead());
+    Open();
+    TKeyComboBox* fuel = Page()->ComboCarburante;
+    Choose(fuel, 0);
+    EXPECT_TRUE(Boxes.Shown().empty());
+
+    Boxes.Answer(IDNO);
+    Choose(fuel, 1);
+    EXPECT_EQ(fuel->currentIndex(), 0);
+    EXPECT_EQ(Writes(OptionWordsId), 0u);
+
+    Boxes.Answer(IDYES);
+    Choose(fuel, 1);
+    FormConfig->TimerDati->stop();
+    ASSERT_EQ(Boxes.Shown().size(), 2u);
+    EXPECT_EQ(Boxes.Shown()[1].Text, Text(290));
+    EXPECT_TRUE(Sim.Param(OptionWordsId, 0) & CngBit);
+    EXPECT_GE(Frames(fgCommand, ApplyRestartCommand), 1u); // the transfer's own restart
+    EXPECT_EQ(fuel->currentIndex(), 1);
+    EXPECT_EQ(FormConfig->PrevFuelIndex, 1);
+    EXPECT_TRUE(Page()->ComboRiduttore->isHidden());
+}
