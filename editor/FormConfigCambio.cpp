@@ -7,6 +7,7 @@
 #include "ChangeoverRules.h"
 #include "CodePage.h"
 #include "KeyComboBox.h"
+#include "ListEnter.h"
 #include "MessageBox.h"
 #include "NumericEdit.h"
 #include "PersCodes.h"
@@ -81,11 +82,15 @@ bool Enter(const QChar& key)
     return key == QChar(13);
 }
 
-// Enter on a list acts only with the list closed; with it open, Enter closes it first.
-bool ListEnter(QObject* sender, const QChar& key)
+// An engine option of the second set written as its box shows it, with a notice when switched on
+// (noticeText 0: none).
+void WriteEngineOption(TFormConfig& form, QCheckBox* check, int option, int noticeText)
 {
-    auto* combo = qobject_cast<TKeyComboBox*>(sender);
-    return combo && Enter(key) && !combo->DroppedDown();
+    if (form.LoadingControls)
+        return;
+    StreamDati->SetOptionFlag2(option, check->isChecked());
+    if (noticeText && check->isChecked())
+        ShowMessageBox(&form, form.StoredText(noticeText), form.windowTitle(), MB_OK | MB_ICONINFORMATION);
 }
 
 void Show(bool visible, std::initializer_list<QWidget*> controls)
@@ -490,35 +495,24 @@ void TFormConfig::CheckPosterioreClick()
 
 void TFormConfig::CheckPartenzaGasCaldoClick()
 {
-    if (!LoadingControls)
-        StreamDati->SetOptionFlag2(HotStartOption2, TabCambio->CheckPartenzaGasCaldo->isChecked());
+    WriteEngineOption(*this, TabCambio->CheckPartenzaGasCaldo, HotStartOption2, 0);
 }
 
 void TFormConfig::CheckValvetronikClick()
 {
-    if (LoadingControls)
-        return;
-    const bool on = TabCambio->CheckValvetronik->isChecked();
-    StreamDati->SetOptionFlag2(ValvetronikOption2, on);
-    if (on)
-        ShowMessageBox(this, StoredText(EngineKindText), windowTitle(), MB_OK | MB_ICONINFORMATION);
+    WriteEngineOption(*this, TabCambio->CheckValvetronik, ValvetronikOption2, EngineKindText);
 }
 
 void TFormConfig::CheckStartAndStopClick()
 {
-    if (LoadingControls)
-        return;
-    const bool on = TabCambio->CheckStartAndStop->isChecked();
-    StreamDati->SetOptionFlag2(StartAndStopOption2, on);
-    if (on)
-        ShowMessageBox(this, StoredText(EngineKindText), windowTitle(), MB_OK | MB_ICONINFORMATION);
+    WriteEngineOption(*this, TabCambio->CheckStartAndStop, StartAndStopOption2, EngineKindText);
 }
 
 void TFormConfig::CheckMultiAirClick()
 {
     if (LoadingControls)
         return;
-    StreamDati->SetOptionFlag2(MultiAirOption2, TabCambio->CheckMultiAir->isChecked());
+    WriteEngineOption(*this, TabCambio->CheckMultiAir, MultiAirOption2, 0);
     StreamDati->ApplySettingsAndRestart();
 }
 

@@ -8,6 +8,7 @@
 #include "ChangeoverRules.h"
 #include "Clock.h"
 #include "KeyComboBox.h"
+#include "ListEnter.h"
 #include "MessageBox.h"
 #include "NumericEdit.h"
 #include "PersCodes.h"
@@ -46,10 +47,13 @@ constexpr int InjectorQuestionText = 291;
 constexpr int InjectorKindQuestionText = 292;
 constexpr int InjectorFirmwareText = 931;
 
-bool ListEnter(QObject* sender, const QChar& key)
+// Asks the question of a list's change; No brings back the item in force.
+bool AskOrRestore(TFormConfig& form, TKeyComboBox* combo, int text, int previous)
 {
-    auto* combo = qobject_cast<TKeyComboBox*>(sender);
-    return combo && key == QChar(13) && !combo->DroppedDown();
+    if (ShowMessageBox(&form, form.StoredText(text), form.windowTitle(), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        return true;
+    combo->setCurrentIndex(previous);
+    return false;
 }
 
 QString InjectorName(int code)
@@ -85,10 +89,8 @@ void TFormConfig::ComboCarburanteKeyPress(QObject* sender, QChar& key)
     const int item = combo->currentIndex();
     if (item == PrevFuelIndex)
         return;
-    if (ShowMessageBox(this, StoredText(ReloadQuestionText), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        combo->setCurrentIndex(PrevFuelIndex);
+    if (!AskOrRestore(*this, combo, ReloadQuestionText, PrevFuelIndex))
         return;
-    }
     StreamDati->SetOptionFlag(FuelOption, item > 0);
     ReloadAndShow(*this, TEcuSession::ReloadFuel, {}, {}, [this] {
         const bool lpg = !StreamDati->GetOptionFlag(FuelOption);
@@ -105,10 +107,8 @@ void TFormConfig::ComboFullGroupKeyPress(QObject* sender, QChar& key)
     const int item = combo->currentIndex();
     if (item == PrevGroupModeIndex || item < 0)
         return;
-    if (ShowMessageBox(this, StoredText(ReloadQuestionText), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        combo->setCurrentIndex(PrevGroupModeIndex);
+    if (!AskOrRestore(*this, combo, ReloadQuestionText, PrevGroupModeIndex))
         return;
-    }
     StreamDati->SetOptionFlag(GroupModeOption, item == 1);
     StreamDati->SetOptionFlag(GroupModeSecondOption, false);
     ReloadAndShow(*this, TEcuSession::ReloadFullGroup, {}, {});
@@ -176,10 +176,8 @@ void TFormConfig::ComboRiduttoreKeyPress(QObject* sender, QChar& key)
     const int item = combo->currentIndex();
     if (item == PrevReducerIndex)
         return;
-    if (ShowMessageBox(this, StoredText(InjectorQuestionText), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        combo->setCurrentIndex(PrevReducerIndex);
+    if (!AskOrRestore(*this, combo, InjectorQuestionText, PrevReducerIndex))
         return;
-    }
     TimerDati->stop();
     {
         TBusyCursor busy;
