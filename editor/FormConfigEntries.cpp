@@ -19,9 +19,7 @@ namespace {
 
 // Entries that share the commit path without a variable: Enter commits nothing in them.
 const char* const UnboundSharedEntries[] = {"EditLivello1", "EditLivello2", "EditLivello3", "EditLivello4",
-                                            "EditPiccoRiscaldamento", "EditPeriodoRiscaldamento",
-                                            "EditTMaxExtraInjBenz", "EditTempoGasExtra", "EditGiriAutotaratura",
-                                            "EditTempTaratura"};
+                                            "EditPiccoRiscaldamento", "EditPeriodoRiscaldamento"};
 
 constexpr int LiveFrameRequest = 1;
 

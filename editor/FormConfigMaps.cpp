@@ -3,6 +3,7 @@
 // the split-fuel switch and the calibration reload under the wait window.
 #include "FormConfig.h"
 
+#include "BusyCursor.h"
 #include "DrawGrid.h"
 #include "FormAttesa.h"
 #include "FormCentriCelle.h"
@@ -49,14 +50,6 @@ void SetGridFont(TDrawGrid* grid, int pixels)
     grid->setCursor(Qt::PointingHandCursor);
 }
 
-// Hourglass for the life of a scope.
-struct TBusyCursor
-{
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 } // namespace
 
