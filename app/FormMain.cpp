@@ -6,10 +6,8 @@
 #include "DeviceChange.h"
 #include "FileDialog.h"
 #include "FormAttesa.h"
-#include "ModalScope.h"
 #include "FormColors.h"
 #include "FormSplash.h"
-#include "FormVisualizza.h"
 #include "ImageButton.h"
 #include "ProgramImages.h"
 #include "ResourceFunctions.h"
@@ -477,33 +475,3 @@ bool TFormMain::MayStartConnection() const
     // Boxes and dialogs of the data module and the protocol library are modal widgets of their own.
     return ModalDepth == 0 && !TFormAttesa::Active() && !QApplication::activeModalWidget();
 }
-
-// ---- Handlers of the window actions. Their work arrives with those windows.
-
-// The diagnosis window opens as from the error picture.
-void TFormMain::ActionDiagnosiExecute()
-{
-    ImageErrorClick();
-}
-// The live view, in its live or its self-calibration mode; afterwards the main window polls the
-// live frame again.
-void TFormMain::OpenLiveView(int mode)
-{
-    TimerDati->stop();
-    {
-        TModalScope modal(ModalDepth);
-        TFormVisualizza::ShowModal(this, windowTitle() + QStringLiteral(" - ") + ConfigCaption(), mode, DataFolder);
-    }
-    StreamDati->TimerIO->stop();
-    StreamDati->SetLiveRequest(1);
-    TimerDati->start();
-}
-void TFormMain::ActionVisualizzaExecute()
-{
-    OpenLiveView(TFormVisualizza::LiveView);
-}
-void TFormMain::ActionTaraExecute()
-{
-    OpenLiveView(TFormVisualizza::SelfCalibrationRun);
-}
-void TFormMain::ActionResetDaPcExecute() {}

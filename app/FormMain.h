@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -258,7 +259,6 @@ public:
     void UpdateServiceIndicators();
 
 private:
-    void OpenLiveView(int mode);
     void CreateLiveGauges();
     void ShowLiveFrame();
     void DecodeLiveFrame();
@@ -333,6 +333,15 @@ private:
     void EcuFound();
     void RetryEcuFound();
 
+    // Windows opened from here, and the reset.
+    void RunWindow(const std::function<void()>& show);
+    QString WindowCaption() const;
+    // Starts the data timer again, unless a window opened from here is open: that window polls
+    // the ECU by itself, and its opener starts the timer once it has closed.
+    void ResumeDataTimer();
+    void ResetEcu();
+    void ResetOffline();
+
     // Firmware update.
     class TFirmwareView;
     friend class TFirmwareView;
@@ -347,6 +356,8 @@ private:
     std::unique_ptr<TEcuSession> EcuSession;
     std::map<int, QString> StoredTexts;
     int ModalDepth = 0;
+    // Windows opened from here that are open now (each polls the ECU by itself).
+    int WindowDepth = 0;
     bool Shown = false;
     bool StartCursorSet = false;
     bool EcuFoundPending = false;

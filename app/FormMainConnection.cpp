@@ -162,7 +162,7 @@ void TFormMain::ActionConnettiExecute()
     activateWindow();
     wait.reset();
     cursor.Restore();
-    TimerDati->start();
+    ResumeDataTimer();
 }
 
 // What the installer sees of each stage: the version warning before the configuration moves, the

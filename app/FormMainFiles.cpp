@@ -120,7 +120,7 @@ void TFormMain::ActionApriExecute()
     } else {
         StreamDati->SetOfflineIdentity(OpenDialog->FilterIndex == 2 ? SecondGroupType : FirstGroupType);
     }
-    TimerDati->start();
+    ResumeDataTimer();
     CloseWaitWindow();
     RefreshConfigStatus();
 }
@@ -148,7 +148,7 @@ bool TFormMain::SaveConfiguration()
     const QByteArray fileName = SaveDialog->FileName.toLocal8Bit();
     const bool saved = StreamDati->TransferAll(TStreamDati::tmSaveFile, fileName.constData(), 0,
                                                TStreamDati::AllGroups, true);
-    TimerDati->start();
+    ResumeDataTimer();
     CloseWaitWindow();
     QApplication::restoreOverrideCursor();
     RefreshConfigStatus();

@@ -218,7 +218,7 @@ void TFormMain::ActionProgrammaExecute()
     };
     if (!OpenDialogFile->Execute()) {
         if (polling)
-            TimerDati->start();
+            ResumeDataTimer();
         resumeSearch();
         return;
     }
@@ -249,7 +249,7 @@ void TFormMain::ActionProgrammaExecute()
     EcuFoundPending = false;
     ShowSession(IsEcuConnected());
     if (TFirmwareUpdate::Downloaded(result.Outcome) || polling)
-        TimerDati->start();
+        ResumeDataTimer();
     resumeSearch();
 }
 

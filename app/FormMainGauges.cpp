@@ -5,7 +5,6 @@
 
 #include "ButtonImage.h"
 #include "Clock.h"
-#include "FormDiagnosi.h"
 #include "FormService.h"
 #include "ImageButton.h"
 #include "LiveDisplay.h"
@@ -283,7 +282,7 @@ void TFormMain::TimerDatiTimer()
     if (DataTickCount % SlowCycleTicks == 0)
         RunSlowCycle();
     DataTickCount = DataTickCount < LastTick ? DataTickCount + 1 : 0;
-    TimerDati->start();
+    ResumeDataTimer(); // a tick run directly under another window leaves the poll to that window
 }
 
 // The gauges, probes, cut-off, fuel and level of the frame the data module holds.
@@ -360,14 +359,7 @@ void TFormMain::ImageSwitchClick()
 // Opens the diagnosis window modally; afterwards the main window polls the live frame again.
 void TFormMain::ImageErrorClick()
 {
-    TimerDati->stop();
-    {
-        TModalScope modal(ModalDepth);
-        TFormDiagnosi::ShowModal(this, windowTitle() + QStringLiteral(" - ") + ConfigCaption());
-    }
-    StreamDati->TimerIO->stop();
-    StreamDati->SetLiveRequest(LiveFrameRequest);
-    TimerDati->start();
+    ActionDiagnosiExecute();
 }
 
 // Opens the service dialog, dressed with the resource library's pictures; the indicators then

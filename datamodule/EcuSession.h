@@ -66,6 +66,21 @@ public:
     // The variant's built-in configuration for the off-line ECU type, with the off-line identity.
     void LoadOfflineDefaults();
 
+    // ---- Reset from the PC
+    enum class TResetRequest {
+        Requested,    // the ECU holds its reset state: the next connection writes the defaults into it
+        NotConnected, // no session: nothing was sent
+        ReadFailed,   // the ECU's flags could not be read: nothing was written
+        WriteRefused, // the ECU did not take its reset state
+    };
+    // Puts the ECU into its reset state: its flags (parameter 1) are read and written back with
+    // the reset bit set and every other bit as it was. Without the flags nothing is written, so
+    // that no guess overwrites them.
+    TResetRequest RequestReset();
+    // Off line: the variant's built-in configuration for the off-line ECU type, for the fuel and
+    // the injection group mode of the configuration in memory, with the off-line identity.
+    void ResetOffline();
+
     // The ECU type when its family is supported, else 0; an ECU in its boot loader by the type
     // its identity names.
     uint8_t CheckEcuFamily() const;

@@ -1,6 +1,7 @@
 // The ECU session's configuration at connection: the ECU's state before anything moves, the
 // variant's defaults for this ECU, and either the ECU's own configuration read or, for an ECU that
-// was reset, the defaults adjusted to it and written into it.
+// was reset, the defaults adjusted to it and written into it; and the reset from the PC, which puts
+// the ECU into that reset state, or off line loads the variant's defaults.
 #include "EcuSession.h"
 
 #include "PersCodes.h"
@@ -23,6 +24,7 @@ constexpr unsigned ReconnectTimeoutMs = 20000;
 constexpr int ResetStateBit = 0x01;
 constexpr int ExternalMapSensorBit = 0x10;
 constexpr int GroupOption = 18;
+constexpr int FuelOption = 1;
 constexpr unsigned ExternalMapSensorOption = 14;
 constexpr unsigned ManifoldPressureShownOption = 13;
 
@@ -108,6 +110,30 @@ void TEcuSession::LoadVariantDefaults(int injector)
     const int resource = r.GetResourceId(Data.EcuType, r.GetDefFuelType(r.GetPersProg(-1)),
                                          Data.GetOptionFlag(GroupOption) ? 1 : 0, injector & 0xFF, r.GetCliCode(""),
                                          r.GetSubCliCode());
+    Data.TransferAll(TStreamDati::tmLoadFile, "", resource, TStreamDati::AllGroups, false);
+}
+
+TEcuSession::TResetRequest TEcuSession::RequestReset()
+{
+    if (!IsConnected())
+        return TResetRequest::NotConnected;
+    ComSerGas& protocol = *Data.Protocol();
+    const ParamSpec spec = TStreamDati::Spec(ResetParam);
+    int flags = 0;
+    if (!protocol.ReadParam(spec, &flags))
+        return TResetRequest::ReadFailed;
+    if (!protocol.WriteParam(spec, flags | ResetStateBit))
+        return TResetRequest::WriteRefused;
+    return TResetRequest::Requested;
+}
+
+void TEcuSession::ResetOffline()
+{
+    Data.SetOfflineIdentity(OfflineEcuType);
+    const TResourceFunctionTable& r = ResourceFunctionTable;
+    const int resource = r.GetResourceId(OfflineEcuType, Data.GetOptionFlag(FuelOption) ? 1 : 0,
+                                         Data.GetOptionFlag(GroupOption) ? 1 : 0, r.GetDefInjType(r.GetPersProg(-1), 0),
+                                         r.GetCliCode(""), r.GetSubCliCode());
     Data.TransferAll(TStreamDati::tmLoadFile, "", resource, TStreamDati::AllGroups, false);
 }
 
