@@ -145,7 +145,7 @@ TEST_F(Connection, SearchFindsTheEcuAndReadsItsWholeConfiguration)
 
 TEST_F(Connection, StartingTheSearchAgainReplacesTheRunningOne)
 {
-    Ports = std::make_unique<TSerialPortsEnvironment>(std::vector<std::string>{});
+    Ports->Replace({});
     FormMain->ActionStartPollingExecute();
     TFindEcuThread* first = FormMain->FindEcuThread;
     ASSERT_NE(first, nullptr);
@@ -177,10 +177,8 @@ TEST_P(ConnectionFailure, EndsOfflineWithTheDefaultConfigurationAndItsMessage)
 {
     const TFailureCase& c = GetParam();
     c.Arrange(Sim);
-    if (c.NoPorts) {
-        Ports.reset();
-        Ports = std::make_unique<TSerialPortsEnvironment>(std::vector<std::string>{});
-    }
+    if (c.NoPorts)
+        Ports->Replace({});
     Boxes.Answer(IDNO); // a retry question of the read, where it comes
     ConnectNow();
 

@@ -550,7 +550,7 @@ protected:
     }
 
     // The search finds nothing: what a click starts or stops stays as the click left it.
-    void NoPorts() { Ports = std::make_unique<TSerialPortsEnvironment>(std::vector<std::string>{}); }
+    void NoPorts() { Ports->Replace({}); }
 };
 
 TEST_P(MainWindowItem, OpensWhatItNames)

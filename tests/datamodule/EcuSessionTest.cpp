@@ -97,7 +97,7 @@ protected:
         NewSession();
     }
 
-    void RemovePorts() { Ports = std::make_unique<TSerialPortsEnvironment>(std::vector<std::string>{}); }
+    void RemovePorts() { Ports->Replace({}); }
 
     TEcuSession::TConnectResult ConnectSession(bool resetFromPc = false)
     {

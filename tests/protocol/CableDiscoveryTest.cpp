@@ -69,8 +69,7 @@ TEST_F(CableDiscovery, WithoutACableTheSearchGoesOnWithTheComPorts)
 // is found by the next one.
 TEST_F(CableDiscovery, EachPassListsTheUsbDevicesOnceAndSeesACablePluggedSinceTheLast)
 {
-    Ports.reset();
-    Ports = std::make_unique<TSerialPortsEnvironment>(std::vector<std::string>{});
+    Ports->Replace({});
     uint8_t identity[EcuIdentitySize] = {};
     EXPECT_FALSE(Gas.FindInterface(identity));
     EXPECT_EQ(Ftdi.Listings, 1);

@@ -8,6 +8,11 @@ TSerialPortsEnvironment::TSerialPortsEnvironment(const std::vector<std::string>&
 {
     if (const char* current = std::getenv(SerialPortsVariable))
         Saved = current;
+    Replace(paths);
+}
+
+void TSerialPortsEnvironment::Replace(const std::vector<std::string>& paths)
+{
     std::string joined;
     for (size_t i = 0; i < paths.size(); ++i)
         joined += (i ? ":" : "") + paths[i];

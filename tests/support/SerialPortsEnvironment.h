@@ -12,6 +12,11 @@ public:
     explicit TSerialPortsEnvironment(const std::vector<std::string>& paths);
     ~TSerialPortsEnvironment();
 
+    // Maps the indexes anew; the destructor still puts back the mapping from before construction.
+    // Use this rather than assigning a new object, whose constructor would save the mapping that
+    // the old object then puts back over it (a pseudo-terminal path of an earlier test).
+    void Replace(const std::vector<std::string>& paths);
+
     TSerialPortsEnvironment(const TSerialPortsEnvironment&) = delete;
     TSerialPortsEnvironment& operator=(const TSerialPortsEnvironment&) = delete;
 
