@@ -141,6 +141,8 @@ void TFormConfig::TabBenzinaShow()
     idleRadios[idle]->setChecked(true);
     highRadios[high]->setChecked(true);
     p->CheckParzializza->setChecked(!d->GetOptionFlag(PartialisationOffOption));
+    // The choices follow the sequence advance, also before the calibration page was ever shown.
+    TabAutoTar->CheckModificaSequenza2->setChecked(d->GetOptionFlag(AdvancedSequenceOption));
     LoadingControls = false;
 
     // An ECU that allows no petrol strategy gets gas at once; the page says it changed the choice.
