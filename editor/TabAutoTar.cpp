@@ -29,6 +29,7 @@ const QStringList ObdConnections = {QStringLiteral("Auto"),
                                     QStringLiteral("None")};
 constexpr int ObdListLines = 10;
 constexpr int StepButtonSize = 28;
+constexpr int NoteIndent = 24; // a trim direction's note stands under its button's text
 
 QPushButton* StepButton(QWidget* owner, const char* name, const QString& caption)
 {
@@ -95,10 +96,10 @@ TTabAutoTar::TTabAutoTar(QWidget* owner) : TConfigPage(owner, "TabAutoTar", QStr
     RadioAdattaDiritti = b.Radio("RadioAdattaDiritti");
     RadioAdattaDiritti->setProperty("Tag", 0);
     RadioAdattaDiritti->setChecked(true);
-    b.Label("LabelAdattaNota1");
+    b.Label("LabelAdattaNota1")->setIndent(NoteIndent);
     RadioAdattaInvertiti = b.Radio("RadioAdattaInvertiti");
     RadioAdattaInvertiti->setProperty("Tag", 1);
-    b.Label("LabelAdattaNota2");
+    b.Label("LabelAdattaNota2")->setIndent(NoteIndent);
     CheckAzzeraErroriObd = b.Check("CheckAzzeraErroriObd");
     CheckAzzeraBlackListObd = b.Check("CheckAzzeraBlackListObd");
 
