@@ -4,6 +4,7 @@
 
 #include "BusyCursor.h"
 #include "CalibrationRules.h"
+#include "ChoiceSignal.h"
 #include "KeyComboBox.h"
 #include "MessageBox.h"
 #include "NumericEdit.h"
@@ -86,10 +87,7 @@ void TFormConfig::SetUpTabAutoTar()
     for (const auto& [check, handler] : checks)
         connect(check, &QCheckBox::toggled, this, handler);
     for (QRadioButton* radio : {a->RadioAdattaDiritti, a->RadioAdattaInvertiti})
-        connect(radio, &QRadioButton::toggled, this, [this, radio](bool on) {
-            if (on)
-                RadioAdattaDirittiClick(radio);
-        });
+        ConnectChoice(radio, this, [this](QObject* sender) { RadioAdattaDirittiClick(sender); });
     connect(a->ComboTipoObd, &TKeyComboBox::OnKeyPress, this, &TFormConfig::ComboTipoObdKeyPress);
 }
 

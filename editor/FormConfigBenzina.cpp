@@ -4,6 +4,7 @@
 #include "FormConfig.h"
 
 #include "CalibrationRules.h"
+#include "ChoiceSignal.h"
 #include "LiveFrame.h"
 #include "MessageBox.h"
 #include "NumericEdit.h"
@@ -102,20 +103,14 @@ void TFormConfig::SetUpTabBenzina()
         {p->RadioGas, P::IdleGas}, {p->RadioRientro, P::IdleReturnToPetrol}, {p->RadioBenzina, P::IdlePetrol}};
     for (const auto& [radio, tag] : idle) {
         radio->setProperty("Tag", tag);
-        connect(radio, &QRadioButton::toggled, this, [this, radio = radio](bool on) {
-            if (on)
-                RadioGasClick(radio);
-        });
+        ConnectChoice(radio, this, [this](QObject* sender) { RadioGasClick(sender); });
     }
     const std::pair<QRadioButton*, int> high[] = {{p->RadioGasAltiGiri, P::HighRpmGas},
                                                   {p->RadioBenzinaAltiGiri, P::HighRpmPetrol},
                                                   {p->RadioContributoAltiGiri, P::HighRpmContribution}};
     for (const auto& [radio, tag] : high) {
         radio->setProperty("Tag", tag);
-        connect(radio, &QRadioButton::toggled, this, [this, radio = radio](bool on) {
-            if (on)
-                RadioGasAltiGiriClick(radio);
-        });
+        ConnectChoice(radio, this, [this](QObject* sender) { RadioGasAltiGiriClick(sender); });
     }
     connect(p->CheckParzializza, &QCheckBox::toggled, this, &TFormConfig::CheckParzializzaClick);
 }
