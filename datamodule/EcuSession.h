@@ -84,6 +84,9 @@ public:
     // False when nothing was sent.
     bool SwitchFuel(bool runningOnGas);
     static constexpr uint32_t FuelSwitchPauseMs = 500;
+    // The ECU's level (parameter 21) as the ECU reports it now, not as memory holds it; 0 without
+    // a session or when the read failed.
+    int ReadEcuLevel();
 
     // ---- Calibration reload: the variant's built-in calibration for the settings now in force
     // replaces the ECU's, after a change of fuel, injection group mode or injector, or a map reset.

@@ -306,6 +306,9 @@ std::optional<TVariable> IndexedVariable(TStreamDati& d, int n, unsigned i)
     case 155:
         return Time(d.TempiExtraIniettate, 3);
     case 158:
+        // In the second family parameter 158 holds the switch-on temperatures, not the corrector.
+        if (d.SecondFamily)
+            return std::nullopt;
         return SignedRaw(d.CorrSecondaBancata, Signed8, 12);
     case 160:
         // In the second family parameter 160 is the injector-sequence map: number 175 serves there.

@@ -1,11 +1,10 @@
-// The hourglass for the life of a scope, whichever way the scope ends.
+// The hourglass for the life of a scope.
 #pragma once
 
 #include <QApplication>
 
-class TBusyCursor
+struct TBusyCursor
 {
-public:
     TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
     TBusyCursor(const TBusyCursor&) = delete;

@@ -379,8 +379,6 @@ void TFormConfig::ShowPage(TConfigPage* page)
                                               : StreamDati->GetVariableIndexed(binding.DataCode, binding.DataIndex));
     }
     LoadingControls = false;
-    if (page == TabKCoefficienti)
-        UpdateKMapColourRange();
     page->PageShow();
 }
 

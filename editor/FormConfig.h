@@ -262,18 +262,74 @@ public:
 
     // ---- Page loaders and handlers, each page in its own file (FormConfig<Page>.cpp)
     void SetUpPageHandlers();
-    // Changeover page (FormConfigCambio.cpp).
+    // Changeover page (FormConfigCambio.cpp, FormConfigCambioCalibration.cpp).
     void SetUpTabCambio();
     void TabCambioShow();
+    // Shows the changeover rpm and, with visibility, which changeover controls the mode leaves.
+    void RefreshChangeoverControls(bool visibility);
+    void ComboCarburanteKeyPress(QObject* sender, QChar& key);
+    void ComboTipoIniettoreKeyPress(QObject* sender, QChar& key);
+    void ComboCambioKeyPress(QObject* sender, QChar& key);
+    void ComboCilindriKeyPress(QObject* sender, QChar& key);
+    void ComboFullGroupKeyPress(QObject* sender, QChar& key);
+    void ComboSegnaleGiriKeyPress(QObject* sender, QChar& key);
+    void ComboAccensioneKeyPress(QObject* sender, QChar& key);
+    void ComboRiduttoreKeyPress(QObject* sender, QChar& key);
+    void EditRitMinKeyPress(QObject* sender, QChar& key);
+    void EditTempGasBassaKeyPress(QObject* sender, QChar& key);
+    void EditBassaPressioneKeyPress(QObject* sender, QChar& key);
+    void EditIstantaneoValueKeyPress(QObject* sender, QChar& key);
+    // A typed note character: kept (upper case), dropped (null) or Enter, which commits.
+    void EditNoteConfigKeyPress(QChar& key);
+    void EditNoteConfigExit();
+    void CheckSegnaleGiriClick();
+    void CheckRitornoBenzinaClick();
+    void CheckElettrovalvoleClick();
+    void CheckPosterioreClick();
+    void CheckTempGasBassaClick();
+    void CheckPartenzaGasCaldoClick();
+    void CheckValvetronikClick();
+    void CheckStartAndStopClick();
+    void CheckMultiAirClick();
+    uint8_t PrevFuelIndex = 0;         // 1 when the fuel list showed CNG at the last load
+    int CurrentInjectorCode = 0;       // the ECU's injector code at the last load or change
+    int PrevReducerIndex = -1;         // the reducer item at the last load or change; -1 none
+    int PrevGroupModeIndex = 0;        // the group-mode item at the last load
+    int SavedPetrolReturnDelay = -1;   // the return delay kept while the return to petrol is off
     // Lambda page (FormConfigLambda.cpp).
     void SetUpTabLambda();
     void TabLambdaShow();
+    void ComboTipoLambdaKeyPress(QObject* sender, QChar& key);
+    // Both probe-position lists.
+    void ComboSonda1KeyPress(QObject* sender, QChar& key);
+    // Both emulation choices; acts on the one that became checked.
+    void RadioEmulClick(bool checked);
+    // Both entries of the cut-off pair.
+    void EditGiriCutoffKeyPress(QObject* sender, QChar& key);
     // Sensors page (FormConfigSensore.cpp).
     void SetUpTabSensore();
     void TabSensoreShow();
+    void ComboSensoreKeyPress(QObject* sender, QChar& key);
+    void ComboSensorePressioneKeyPress(QObject* sender, QChar& key);
+    void ComboTempRiduttoreKeyPress(QObject* sender, QChar& key);
+    void ComboTempMotoreKeyPress(QObject* sender, QChar& key);
+    // Checks the order of the four thresholds and writes them; true when the ECU took all four.
+    bool ButtonAccettaClick();
+    void ButtonMinLevelClick();
+    void ButtonMaxLevelClick();
+    void ButtonFindLevelClick();
+    void CheckRiscaldamentoIniettoriClick();
+    // Sensors page steps.
+    void ShowLevelThresholds();
+    void ShowRecordedLevels();
+    void ShowTempSensorItems();
+    void RecordLevelReading(bool full);
+    void LevelSensorMessage(int textId);
     // K-map page (FormConfigKMap.cpp).
     void SetUpTabKCoefficienti();
     void TabKCoefficientiShow();
+    void ComboNumeroSondeKeyPress(QObject* sender, QChar& key);
+    void EditCorrBancata2KeyPress(QObject* sender, QChar& key);
     // The pages' refresh of the second-bank controls.
     void UpdateSecondBankControls();
     // Petrol page (FormConfigBenzina.cpp).
@@ -319,6 +375,9 @@ public:
     // Corrections page (FormConfigCorrezioni.cpp).
     void SetUpTabCorrezioni();
     void TabCorrezioniShow();
+    // Writes the reducer pressure table from a start pressure to the nominal one; refuses, with a
+    // message and nothing written, pressures that give no table. False when refused.
+    bool WriteComputedReducerTable(double startBar, double nominalBar);
 
     // The session steps of the window beyond its bound values (the OBD block, the fuel switch).
     TEcuSession Session;

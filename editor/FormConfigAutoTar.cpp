@@ -47,8 +47,8 @@ constexpr int AllInjectorsInUse = 0;
 constexpr int RotationFailedText = 418;
 constexpr int AdvanceDoneText = 422;
 constexpr int RestoreDoneText = 423;
-constexpr int AdvanceFailedText = 931;
-constexpr int RestoreFailedText = 932;
+constexpr int AdvanceFailedText = 941;
+constexpr int RestoreFailedText = 942;
 
 // Moves the enrichment bar one step, writes it and shows what the ECU holds.
 void StepEnrichment(QSlider* bar, int direction)

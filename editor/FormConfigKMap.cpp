@@ -1,23 +1,102 @@
 // The configuration window's K-map page: the bank count and the second bank's corrector.
 #include "FormConfig.h"
 
+#include "DrawGrid.h"
+#include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "StreamDati.h"
+#include "TabAutoTar.h"
 #include "TabKCoefficienti.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
+
+namespace {
+
+constexpr QChar Enter = QChar(13);
+constexpr int SecondBankVariable = 158;
+constexpr unsigned SecondBankElements = 12;
+// The calibration page's injection-sequence advance, which a change of banks switches off.
+const char* const SequenceAdvanceCheck = "CheckModificaSequenza2";
+
+// The unit label the live panel sets beside a value, in the value's own cell.
+QLabel* UnitBeside(const QWidget* panel, const QLabel* value)
+{
+    const QLayout* grid = panel->layout();
+    for (int i = 0; grid && i < grid->count(); ++i) {
+        const QLayout* cell = grid->itemAt(i)->layout();
+        if (!cell || cell->indexOf(value) < 0)
+            continue;
+        for (int j = 0; j < cell->count(); ++j)
+            if (auto* unit = qobject_cast<QLabel*>(cell->itemAt(j)->widget()); unit && unit != value)
+                return unit;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void TFormConfig::SetUpTabKCoefficienti()
 {
-    TabKCoefficienti->OnShow = [this] { TabKCoefficientiShow(); };
+    TTabKCoefficienti* k = TabKCoefficienti;
+    k->OnShow = [this] { TabKCoefficientiShow(); };
+    connect(k->ComboNumeroSonde, &TKeyComboBox::OnKeyPress, this, &TFormConfig::ComboNumeroSondeKeyPress);
+    // Its own commit, not the shared one: one value goes to every element.
+    connect(k->EditCorrBancata2, &TNumericEdit::OnKeyPress, this, &TFormConfig::EditCorrBancata2KeyPress);
 }
 
-void TFormConfig::TabKCoefficientiShow() {}
+void TFormConfig::TabKCoefficientiShow()
+{
+    TTabKCoefficienti* k = TabKCoefficienti;
+    LoadingControls = true;
+    k->ComboNumeroSonde->setCurrentIndex(StreamDati->GetBankCount() - 1);
+    LoadingControls = false;
+    FitKMapGrid();
+    ComputeKMapBounds();
+    UpdateKMapColourRange();
+    k->DrawGridK->update();
+    // A configuration loaded since the window opened may have another bank count and corrector.
+    UpdateSecondBankControls();
+}
 
-// The second bank's corrector shows with two banks.
+// Enter with the list closed commits the bank count; the Enter that opens the list does nothing.
+void TFormConfig::ComboNumeroSondeKeyPress(QObject* sender, QChar& key)
+{
+    auto* combo = qobject_cast<TKeyComboBox*>(sender);
+    if (!combo || key != Enter || combo->DroppedDown() || combo->currentIndex() < 0)
+        return;
+    StreamDati->SetBankCount(combo->currentIndex() + 1);
+    UpdateSecondBankControls();
+    // Unchecking runs the box's own handler, which switches the advance off in the ECU.
+    if (auto* advance = TabAutoTar->findChild<QCheckBox*>(QLatin1String(SequenceAdvanceCheck)))
+        advance->setChecked(false);
+}
+
+// The lambda-2 readouts exist where the ECU can have a second probe; the corrector with two banks.
 void TFormConfig::UpdateSecondBankControls()
 {
+    const bool secondProbe = Session.HasSecondProbe();
+    for (QWidget* label : {static_cast<QWidget*>(LabelLambda2), static_cast<QWidget*>(LabLambda2),
+                           static_cast<QWidget*>(UnitBeside(PanelRealTime, LabLambda2))})
+        if (label)
+            label->setVisible(secondProbe);
+    TTabKCoefficienti* k = TabKCoefficienti;
     const bool twoBanks = StreamDati->GetBankCount() == 2;
-    TabKCoefficienti->LabelCorrBancata2->setVisible(twoBanks);
-    TabKCoefficienti->EditCorrBancata2->setVisible(twoBanks);
+    k->LabelCorrBancata2->setVisible(twoBanks);
+    k->EditCorrBancata2->setVisible(twoBanks);
+    k->EditCorrBancata2->SetIntValue(static_cast<int>(StreamDati->GetVariableIndexed(SecondBankVariable, 0)));
+}
+
+// One correction for the whole second bank: every element gets the value, then element 0 shows
+// what the ECU holds.
+void TFormConfig::EditCorrBancata2KeyPress(QObject* sender, QChar& key)
+{
+    auto* entry = qobject_cast<TNumericEdit*>(sender);
+    if (!entry || key != Enter)
+        return;
+    const int value = static_cast<int>(entry->Value());
+    for (unsigned i = 0; i < SecondBankElements; ++i)
+        StreamDati->SetVariableIndexed(SecondBankVariable, i, value);
+    entry->SetIntValue(static_cast<int>(StreamDati->GetVariableIndexed(SecondBankVariable, 0)));
 }

@@ -5,10 +5,12 @@
 #include "ConfigPage.h"
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class TKeyComboBox;
 class TNumericEdit;
+class TShape;
 
 class TTabCambio : public TConfigPage
 {
@@ -20,9 +22,13 @@ public:
     TKeyComboBox* ComboTipoIniettore = nullptr;
     QLabel* LabelRiduttore = nullptr;
     TKeyComboBox* ComboRiduttore = nullptr;
+    QLabel* LabelFullGroup = nullptr;
     TKeyComboBox* ComboFullGroup = nullptr;
     TKeyComboBox* ComboCilindri = nullptr;
+    QGroupBox* PanelRedAttention = nullptr;
+    QLabel* LabelAccensione = nullptr;
     TKeyComboBox* ComboAccensione = nullptr;
+    QLabel* LabelSegnaleGiri = nullptr;
     TKeyComboBox* ComboSegnaleGiri = nullptr;
     QCheckBox* CheckSegnaleGiri = nullptr;
     QLabel* LabelCambio = nullptr;
@@ -39,17 +45,25 @@ public:
     TNumericEdit* EditRitardoAttivazioneIniettori = nullptr;
     QLabel* LabelIstantaneo = nullptr;
     TNumericEdit* EditIstantaneoValue = nullptr;
+    TShape* ShapeIstantaneo = nullptr;
     QCheckBox* CheckRitornoBenzina = nullptr;
+    TShape* ShapeCheckRitornoBenzina = nullptr;
     QLabel* LabelRitornoBenzina = nullptr;
     TNumericEdit* EditRitornoBenzina = nullptr;
+    QLabel* LabelBassaPressione = nullptr;
     TNumericEdit* EditBassaPressione = nullptr;
     QCheckBox* CheckTempGasBassa = nullptr;
+    TShape* ShapeTempGasBassa = nullptr;
     TNumericEdit* EditTempGasBassa = nullptr;
     QCheckBox* CheckElettrovalvole = nullptr;
     QCheckBox* CheckPosteriore = nullptr;
     QCheckBox* CheckPartenzaGasCaldo = nullptr;
+    TShape* ShapePartenzaGasCaldo = nullptr;
     QCheckBox* CheckValvetronik = nullptr;
     QCheckBox* CheckStartAndStop = nullptr;
     QCheckBox* CheckMultiAir = nullptr;
     QLineEdit* EditNoteConfig = nullptr;
+
+    // Makes a shape show and hide with the control it marks.
+    static void Follow(TShape* shape, QWidget* control);
 };

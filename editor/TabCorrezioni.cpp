@@ -1,24 +1,37 @@
 #include "TabCorrezioni.h"
 
 #include "DrawGrid.h"
-#include "NumericEdit.h"
 #include "PageBuilder.h"
 
-#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 
 constexpr int TemperatureColumns = 9;
 constexpr int TemperatureRows = 2;
 
-TDrawGrid* TemperatureGrid(TPageBuilder& b, const char* name)
+// A temperature grid with the units of its two rows beside them.
+TDrawGrid* TemperatureGrid(TPageBuilder& b, const char* name, const char* degrees, const char* percent,
+                           QLabel*& degreesLabel, QLabel*& percentLabel)
 {
-    auto* grid = b.Row(new TDrawGrid(b.Current()), 1);
+    auto* row = new QWidget(b.Current());
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* units = new QVBoxLayout;
+    degreesLabel = TPageBuilder::NewLabel(row, degrees, QStringLiteral("(°C)"));
+    percentLabel = TPageBuilder::NewLabel(row, percent, QStringLiteral("(±100%)"));
+    units->addWidget(degreesLabel, 1);
+    units->addWidget(percentLabel, 1);
+    layout->addLayout(units);
+    auto* grid = new TDrawGrid(row);
     grid->setObjectName(QLatin1String(name));
     grid->SetColCount(TemperatureColumns);
     grid->SetRowCount(TemperatureRows);
     grid->setMinimumHeight(56);
+    layout->addWidget(grid, 1);
+    b.Row(row, 1);
     return grid;
 }
 
@@ -28,17 +41,9 @@ TTabCorrezioni::TTabCorrezioni(QWidget* owner) : TConfigPage(owner, "TabCorrezio
 {
     TPageBuilder b(this);
     b.Panel("PanelTempRid", 0);
-    b.Label("LabelRiferimentiRid");
-    DrawGridTempRid = TemperatureGrid(b, "DrawGridTempRid");
+    LabelRiferimentiRid = b.Label("LabelRiferimentiRid");
+    DrawGridTempRid = TemperatureGrid(b, "DrawGridTempRid", "LabelGC", "LabelPM25", LabelGC, LabelPM25);
     b.Panel("PanelTempGas", 0);
-    b.Label("LabelRiferimentiGas");
-    DrawGridTempGas = TemperatureGrid(b, "DrawGridTempGas");
-
-    // Entries that share the commit path but stay hidden.
-    QGroupBox* hidden = b.Panel("PanelNascosti", 0);
-    b.Entry("LabelTMaxExtraInjBenz", "EditTMaxExtraInjBenz");
-    b.Entry("LabelExtraIniettate", "EditTempoGasExtra");
-    b.Entry("LabelGiriAutotaratura", "EditGiriAutotaratura");
-    b.Entry("LabelTempTaratura", "EditTempTaratura");
-    hidden->hide();
+    LabelRiferimentiGas = b.Label("LabelRiferimentiGas");
+    DrawGridTempGas = TemperatureGrid(b, "DrawGridTempGas", "LabelGCMot", "LabelPM25Mot", LabelGCMot, LabelPM25Mot);
 }

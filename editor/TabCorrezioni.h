@@ -4,6 +4,7 @@
 
 #include "ConfigPage.h"
 
+class QLabel;
 class TDrawGrid;
 
 class TTabCorrezioni : public TConfigPage
@@ -12,6 +13,12 @@ class TTabCorrezioni : public TConfigPage
 public:
     explicit TTabCorrezioni(QWidget* owner);
 
+    QLabel* LabelRiferimentiRid = nullptr;
     TDrawGrid* DrawGridTempRid = nullptr;
+    QLabel* LabelGC = nullptr;
+    QLabel* LabelPM25 = nullptr;
+    QLabel* LabelRiferimentiGas = nullptr;
     TDrawGrid* DrawGridTempGas = nullptr;
+    QLabel* LabelGCMot = nullptr;
+    QLabel* LabelPM25Mot = nullptr;
 };

@@ -48,7 +48,8 @@ TTabKCoefficienti::TTabKCoefficienti(QWidget* owner)
         TPageBuilder::NewLabel(b.Current(), name)->hide();
 
     b.Panel("PanelBanche", 0);
-    b.Combo("LabelNumeroSonde", "ComboNumeroSonde")->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    ComboNumeroSonde = b.Combo("LabelNumeroSonde", "ComboNumeroSonde");
+    ComboNumeroSonde->addItems({QStringLiteral("1"), QStringLiteral("2")});
     EditCorrBancata2 = b.Entry("LabelCorrBancata2", "EditCorrBancata2");
     LabelCorrBancata2 = b.Caption();
     LabelCorrBancata2->hide();

@@ -7,6 +7,7 @@
 class QGroupBox;
 class QLabel;
 class TDrawGrid;
+class TKeyComboBox;
 class TNumericEdit;
 
 class TTabKCoefficienti : public TConfigPage
@@ -22,6 +23,7 @@ public:
     QLabel* LabCorrSlow0 = nullptr;
     QLabel* LabCorrFast1 = nullptr;
     QLabel* LabCorrSlow1 = nullptr;
+    TKeyComboBox* ComboNumeroSonde = nullptr;
     QLabel* LabelCorrBancata2 = nullptr;
     TNumericEdit* EditCorrBancata2 = nullptr;
 };

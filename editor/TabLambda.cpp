@@ -25,18 +25,23 @@ TTabLambda::TTabLambda(QWidget* owner) : TConfigPage(owner, "TabLambda", QString
     ComboTipoLambda = b.Combo("LabelTipoLambda", "ComboTipoLambda");
     LabelTipoLambda = b.Caption();
     ComboSonda1 = b.Combo("LabelTipoSonda1", "ComboSonda1");
+    LabelTipoSonda1 = b.Caption();
     ComboSonda2 = b.Combo("LabelTipoSonda2", "ComboSonda2");
+    LabelTipoSonda2 = b.Caption();
 
     PanelRientroCutoff = b.Panel("PanelRientroCutoff", 0);
     b.Label("LabelRientroDaCutoff");
     EditSmagrRientroCutoff = b.Entry("LabelSmagrRientroCutoff", "EditSmagrRientroCutoff");
     EditNumeroIniettateSmagr = b.Entry("LabelNumeroIniettateSmagr", "EditNumeroIniettateSmagr");
     // The cut-off pair is never shown.
-    for (QWidget* hidden : {static_cast<QWidget*>(b.Label("LabelGiriTempoCutoff")),
-                            static_cast<QWidget*>(b.Entry("LabelGiriCutoff", "EditGiriCutoff")),
-                            static_cast<QWidget*>(b.Caption()),
-                            static_cast<QWidget*>(b.Entry("LabelTempoCutoff", "EditTempoCutoff")),
-                            static_cast<QWidget*>(b.Caption())})
+    QLabel* pairCaption = b.Label("LabelGiriTempoCutoff");
+    EditGiriCutoff = b.Entry("LabelGiriCutoff", "EditGiriCutoff");
+    QLabel* rpmCaption = b.Caption();
+    EditTempoCutoff = b.Entry("LabelTempoCutoff", "EditTempoCutoff");
+    QLabel* timeCaption = b.Caption();
+    for (QWidget* hidden : {static_cast<QWidget*>(pairCaption), static_cast<QWidget*>(EditGiriCutoff),
+                            static_cast<QWidget*>(rpmCaption), static_cast<QWidget*>(EditTempoCutoff),
+                            static_cast<QWidget*>(timeCaption)})
         hidden->hide();
 
     PanelObdLambda = b.Panel("PanelObdLambda", 1);
@@ -80,7 +85,9 @@ TTabLambda::TTabLambda(QWidget* owner) : TConfigPage(owner, "TabLambda", QString
 
     // Never shown: the thresholds stay chosen.
     QGroupBox* development = b.Panel("PanelEmulSviluppo", 0);
-    b.Radio("RadioSoglieEmul")->setChecked(true);
-    b.Radio("RadioRitardiEmul");
+    RadioSoglieEmul = b.Radio("RadioSoglieEmul");
+    RadioSoglieEmul->setChecked(true);
+    RadioRitardiEmul = b.Radio("RadioRitardiEmul");
+    RadioRitardiEmul->setProperty("Tag", 1);
     development->hide();
 }

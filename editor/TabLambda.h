@@ -6,6 +6,7 @@
 
 class QGroupBox;
 class QLabel;
+class QRadioButton;
 class TDrawGrid;
 class TKeyComboBox;
 class TNumericEdit;
@@ -18,7 +19,9 @@ public:
 
     QLabel* LabelTipoLambda = nullptr;
     TKeyComboBox* ComboTipoLambda = nullptr;
+    QLabel* LabelTipoSonda1 = nullptr;
     TKeyComboBox* ComboSonda1 = nullptr;
+    QLabel* LabelTipoSonda2 = nullptr;
     TKeyComboBox* ComboSonda2 = nullptr;
     QGroupBox* PanelEmissioni = nullptr;
     TDrawGrid* DrawGridEmissioni = nullptr;
@@ -30,7 +33,13 @@ public:
     QGroupBox* PanelRientroCutoff = nullptr;
     TNumericEdit* EditSmagrRientroCutoff = nullptr;
     TNumericEdit* EditNumeroIniettateSmagr = nullptr;
+    // The cut-off pair, never shown.
+    TNumericEdit* EditGiriCutoff = nullptr;
+    TNumericEdit* EditTempoCutoff = nullptr;
     QGroupBox* PanelObdLambda = nullptr;
     QLabel* LabOxigen0 = nullptr;
     QLabel* LabOxigen1 = nullptr;
+    // Never shown: the thresholds stay chosen.
+    QRadioButton* RadioSoglieEmul = nullptr;
+    QRadioButton* RadioRitardiEmul = nullptr;
 };

@@ -189,7 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"KFactorNegative", [](TStreamDati& d) { return d.SetVariable(188, -1); }, 0},
         TRefusalCase{"KFactorElementZero", [](TStreamDati& d) { return d.SetVariableIndexed(198, 1, 0); }, 0},
         TRefusalCase{"ElementPastCount", [](TStreamDati& d) { return d.SetVariableIndexed(234, 10, 1); }, 0},
-        TRefusalCase{"PlainNumberIndexed", [](TStreamDati& d) { return d.SetVariableIndexed(17, 0, 1); }, 0}),
+        TRefusalCase{"PlainNumberIndexed", [](TStreamDati& d) { return d.SetVariableIndexed(17, 0, 1); }, 0},
+        TRefusalCase{"SecondBankCorrectorSecondFamily",
+                     [](TStreamDati& d) {
+                         d.SecondFamily = 1;
+                         return d.SetVariableIndexed(158, 0, 5);
+                     },
+                     0}),
     [](const testing::TestParamInfo<TRefusalCase>& info) { return info.param.Name; });
 
 TEST_F(Variables, UnknownNumbersAndIndexesRead)

@@ -341,7 +341,7 @@ TEST_F(CalibrationPage, RefusedWriteOnRestoreIsReportedAsFailure)
     ASSERT_NO_FATAL_FAILURE(ShowPage());
     Sim.InjectReject(0x10, 1);
     Advance()->setChecked(false);
-    EXPECT_EQ(BoxText(), Text(932));
+    EXPECT_EQ(BoxText(), Text(942));
     EXPECT_EQ(BoxIcon(), unsigned(MB_ICONSTOP));
 }
 
@@ -351,12 +351,12 @@ TEST_F(CalibrationPage, FailedRestartIsReportedAsFailure)
     ASSERT_NO_FATAL_FAILURE(ShowPage());
     RefuseRestart();
     Advance()->setChecked(false);
-    EXPECT_EQ(BoxText(), Text(932));
+    EXPECT_EQ(BoxText(), Text(942));
 
     Live(800, StatusBit7);
     Advance()->click();
     EXPECT_TRUE(Sim.Param(OptionWordsId, 0) & AdvancedSequenceBit);
-    EXPECT_EQ(BoxText(), Text(931));
+    EXPECT_EQ(BoxText(), Text(941));
     EXPECT_EQ(BoxIcon(), unsigned(MB_ICONSTOP));
 }
 

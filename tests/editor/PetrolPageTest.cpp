@@ -262,7 +262,7 @@ TEST_P(PetrolForced, WritesGasWhileLoadingAndSaysSo)
     EXPECT_TRUE(IdleRadio(c.Idle)->isChecked());
     EXPECT_TRUE(HighRadio(c.High)->isChecked());
     EXPECT_EQ(Page()->LabelAvvisoStrategia->isVisible(), c.Notice);
-    EXPECT_EQ(Page()->LabelAvvisoStrategia->text(), Text(930));
+    EXPECT_EQ(Page()->LabelAvvisoStrategia->text(), Text(940));
     EXPECT_EQ(Page()->RadioGas->isEnabled(), c.Level >= 2);
     EXPECT_EQ(Page()->RadioContributoAltiGiri->isHidden(), c.EcuType == 50);
     if (c.High == HighGas) {
