@@ -27,9 +27,10 @@ bool TStreamDati::WriteToEcu(const TEcuWrite& write, int raw)
     ComSerGas* protocol = Protocol();
     if (!protocol || !protocol->IsPortOpen())
         return true; // off-line: the configuration is edited without an ECU
-    if (!protocol->IsConnected())
-        return false;
-    return write(*protocol, raw);
+    const bool acknowledged = protocol->IsConnected() && write(*protocol, raw);
+    if (!acknowledged)
+        ++RefusedWrites;
+    return acknowledged;
 }
 
 bool TStreamDati::ReadFromEcu(const std::function<bool(ComSerGas&)>& read)

@@ -79,6 +79,9 @@ public:
     // Reads with one read slot; false without a session or when the read failed.
     bool ReadFromEcu(const std::function<bool(ComSerGas&)>& read);
     ComSerGas* Protocol() const;
+    // Writes a session-bound ECU did not acknowledge, counted from start-up: a caller that runs a
+    // series of writes compares it before and after to tell whether all of them went through.
+    uint32_t RefusedWrites = 0;
 
     void SetOfficialConfig(bool on);
     bool IsOfficialConfig() const;
@@ -302,6 +305,9 @@ public:
     int32_t TempoMaxExtraInjBenz = 0;
     int32_t TempiExtraIniettate[3] = {};
     int32_t CorrSecondaBancata[12] = {};
+    // The OBD connection type in the second family, which keeps the field of the first family's
+    // OBD type for its acceleration enrichment.
+    int32_t SecondFamilyObdType = 0;
     int32_t TemperaturaGasCaldo = 0;
     int32_t SogliaLetturaGiri = 0;
     int32_t OverPressure = 0;
@@ -433,6 +439,11 @@ public:
     int GetAutoCalibCorrection(unsigned row, unsigned col) const;
     void SetAutoCalibCorrection(unsigned row, unsigned col, int value);
     void AddAutoCalibCorrection(unsigned row, unsigned col, int delta);
+
+    // The gas-injector exclusion word (one bit per injector position, 16 bits) through the cache,
+    // so that a later write of the whole configuration sends the new word; false when the ECU did
+    // not acknowledge it, or in the second family, whose parameter of that number is another table.
+    bool SetInjectorExclusionWord(int word);
 
     int GetInjectionSequence(unsigned row, unsigned i) const;
     void SetInjectionSequence(unsigned row, unsigned i, int value);

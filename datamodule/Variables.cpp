@@ -22,6 +22,7 @@ enum class TUnit
 {
     Raw,           // raw as unsigned
     SignedRaw,     // raw as signed
+    SignedByte,    // an 8-bit two's complement value kept as the byte the ECU holds (0..255)
     Volts,         // raw x 5 / 255
     Time,          // the ECU time base, milliseconds
     GasCurve,      // degrees C through the gas-temperature curve
@@ -196,7 +197,8 @@ std::optional<TVariable> PlainVariable(TStreamDati& d, int n)
     case 110:
         return Scaled(&d.TempoCicchetto, 1, 50, true);
     case 116:
-        return second ? Raw(&d.Sez0006Prt0000) : SignedRaw(&d.Sez0003Prt0003, Signed8);
+        // Signed in both families; the second family's ECU and files keep it as an unsigned byte.
+        return second ? Unit(&d.Sez0006Prt0000, TUnit::SignedByte) : SignedRaw(&d.Sez0003Prt0003, Signed8);
     case 117:
         return second ? Reducer(&d.ChangeoverTempReducer) : Gas(&d.ChangeoverTempGas);
     case 118:
@@ -254,7 +256,8 @@ std::optional<TVariable> PlainVariable(TStreamDati& d, int n)
     case 182:
         return ReadEachGet(Raw(&d.Param182, Word), TRead::Word);
     case 187:
-        return Raw(&d.Sez0006Prt0000);
+        // The second family keeps its enrichment (variable 116) in the first family's field of 187.
+        return Raw(second ? &d.SecondFamilyObdType : &d.Sez0006Prt0000);
     case 188:
         return Unit(&d.KFactor, TUnit::KFactor);
     case 191:
@@ -357,6 +360,8 @@ double ToUnits(const TStreamDati& d, const TVariable& v, int32_t raw)
         return unsignedRaw;
     case TUnit::SignedRaw:
         return raw;
+    case TUnit::SignedByte:
+        return static_cast<int8_t>(static_cast<uint8_t>(raw));
     case TUnit::Volts:
         return TStreamDati::VoltsFromRaw(raw);
     case TUnit::Time:
@@ -398,6 +403,8 @@ std::optional<int64_t> ToRaw(const TStreamDati& d, const TVariable& v, ParamSpec
     case TUnit::Raw:
     case TUnit::SignedRaw:
         return TStreamDati::TruncRaw(value);
+    case TUnit::SignedByte:
+        return static_cast<uint8_t>(TStreamDati::BoundToSpec(spec | psSigned, TStreamDati::TruncRaw(value)));
     case TUnit::Volts:
         return TStreamDati::VoltsToRaw(value);
     case TUnit::Time:

@@ -47,7 +47,8 @@ constexpr TCaptionText CaptionTexts[] = {
     {"LabelGiriMinimoPerBenzina", 401}, {"LabelAltiGiriBenzina", 400}, {"RadioGasAltiGiri", 405},
     {"RadioContributoAltiGiri", 436}, {"RadioBenzinaAltiGiri", 407}, {"LabelGiriPerBenzina", 402},
     {"LabelTempiBenzina", 403}, {"LabelTempoBenzina1", 437}, {"LabelRpmRangeStart", 576},
-    {"LabelRpmRangeStop", 577}, {"LabelSmagrimento", 581}, {"CheckTempGasBassa", 586}, {"CheckSplitFuel", 590},
+    {"LabelRpmRangeStop", 577}, {"CheckParzializza", 943}, {"LabelAvvisoStrategia", 940},
+    {"LabelSmagrimento", 581}, {"CheckTempGasBassa", 586}, {"CheckSplitFuel", 590},
     {"LabelRifSplitFuel", 591}, {"LabelCoeffSplitFuel", 592}, {"LabelRpmForSplitFuel", 593},
     // K-map page banks
     {"LabelBank1", 441, " 1"}, {"LabelBank2", 441, " 2"}, {"LabelCorrBank1", 442}, {"LabelCorrBank2", 442},
@@ -69,7 +70,7 @@ constexpr int StoredIds[] = {TConfigTexts::UnitVolt, TConfigTexts::UnitDegrees, 
                              TConfigTexts::UnitBar, TConfigTexts::UnitRpm, TConfigTexts::UnitMs,
                              TConfigTexts::NotAvailable,
                              45, 51, 186, 290, 291, 292, 395, 449, 469, 582, 419, 420, 421, 418, 422, 423,
-                             189, 190, 451, 608, 605, 606};
+                             189, 190, 451, 608, 605, 606, 941, 942};
 
 } // namespace
 

@@ -335,9 +335,43 @@ public:
     // Petrol page (FormConfigBenzina.cpp).
     void SetUpTabBenzina();
     void TabBenzinaShow();
+    // The choices run for the radio button that became checked; with LoadingControls set they
+    // only show the panel.
+    void RadioGasClick(QObject* sender);
+    void RadioGasAltiGiriClick(QObject* sender);
+    void EditGiriPerBenzinaKeyPress(QObject* sender, QChar& key);
+    void EditTempoBenzina0KeyPress(QObject* sender, QChar& key);
+    void CheckParzializzaClick();
+    // Whether the ECU's injection sequence may be advanced now: connected, idling on petrol and a
+    // valid injector order read from the ECU; shows its own refusal.
+    bool CanAnticipateSequence();
+    // The controls of both pages that the sequence advance, the ECU level and the partialisation
+    // free or lock: the petrol strategies and the sequential changeover.
+    void UpdateAdvanceDependentControls();
+    // The split-fuel switch, its enabling, and its table shown or hidden.
+    void UpdateSplitFuelControls();
+    void ShowIdleChoice();
+    void ShowHighRpmChoice();
     // Calibration page (FormConfigAutoTar.cpp).
     void SetUpTabAutoTar();
     void TabAutoTarShow();
+    void ButtonMinusClick();
+    void ButtonPlusClick();
+    void ButtonMinusExtraInjClick();
+    void ButtonPlusExtraInjClick();
+    void CheckExtraInjClick();
+    void CheckTagliaExtraIniettateClick();
+    // Runs whenever CheckModificaSequenza2 changes state, also when other code sets it.
+    void CheckModificaSequenza2Click();
+    void CheckIstantaneoClick();
+    void CheckAdattativitaClick();
+    void ComboTipoObdKeyPress(QObject* sender, QChar& key);
+    void RadioAdattaDirittiClick(QObject* sender);
+    void CheckAzzeraErroriObdClick();
+    void CheckAzzeraBlackListObdClick();
+    // The two directions of the sequence advance; false when the advance was refused and undone.
+    bool AdvanceInjectionSequence();
+    void RestoreInjectionSequence();
     // Corrections page (FormConfigCorrezioni.cpp).
     void SetUpTabCorrezioni();
     void TabCorrezioniShow();

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int SplitFuelColumns = 10;
 constexpr int SplitFuelRows = 2;
-
+const QColor NoticeColour(0xB0, 0x30, 0x00);
 
 } // namespace
 
@@ -23,38 +23,53 @@ TTabBenzina::TTabBenzina(QWidget* owner) : TConfigPage(owner, "TabBenzina", QStr
 {
     TPageBuilder b(this);
     PanelMinimoBenzina = b.Panel("PanelMinimoBenzina", 0, {}, 2);
+    LabelAvvisoStrategia = b.Label("LabelAvvisoStrategia");
+    QFont bold = LabelAvvisoStrategia->font();
+    bold.setBold(true);
+    LabelAvvisoStrategia->setFont(bold);
+    QPalette palette = LabelAvvisoStrategia->palette();
+    palette.setColor(QPalette::WindowText, NoticeColour);
+    LabelAvvisoStrategia->setPalette(palette);
+    LabelAvvisoStrategia->hide();
     b.Label("LabelMinimoBenzina");
     ShapeBenzinaMin = b.Lamp("ShapeBenzinaMin", Qt::white);
-    b.Radio("RadioGas");
-    b.Radio("RadioRientro");
-    b.Radio("RadioBenzina");
-    b.Entry("LabelGiriMinimoPerBenzina", "EditGiriMinimoPerBenzina");
+    RadioGas = b.Radio("RadioGas");
+    RadioRientro = b.Radio("RadioRientro");
+    RadioBenzina = b.Radio("RadioBenzina");
+    EditGiriMinimoPerBenzina = b.Entry("LabelGiriMinimoPerBenzina", "EditGiriMinimoPerBenzina");
+    LabelGiriMinimoPerBenzina = b.Caption();
 
     PanelAltiGiriBenzina = b.Panel("PanelAltiGiriBenzina", 0);
-    b.Label("LabelAltiGiriBenzina");
+    LabelAltiGiriBenzina = b.Label("LabelAltiGiriBenzina");
     ShapeBenzinaAlti = b.Lamp("ShapeBenzinaAlti", Qt::white);
-    b.Radio("RadioGasAltiGiri");
-    b.Radio("RadioContributoAltiGiri");
-    b.Radio("RadioBenzinaAltiGiri");
-    b.Label("LabelGiriPerBenzina");
+    RadioGasAltiGiri = b.Radio("RadioGasAltiGiri");
+    RadioContributoAltiGiri = b.Radio("RadioContributoAltiGiri");
+    RadioBenzinaAltiGiri = b.Radio("RadioBenzinaAltiGiri");
+    LabelGiriPerBenzina = b.Label("LabelGiriPerBenzina");
     // "from" the lower rpm "to" the upper rpm limit.
     auto* range = new QWidget(PanelAltiGiriBenzina);
     auto* row = new QHBoxLayout(range);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(TPageBuilder::NewLabel(range, "LabelRpmRangeStart"));
-    row->addWidget(TPageBuilder::NewEntry(range, "EditGiriPerBenzina"));
+    LabelRpmRangeStart = TPageBuilder::NewLabel(range, "LabelRpmRangeStart");
+    row->addWidget(LabelRpmRangeStart);
+    EditGiriPerBenzina = TPageBuilder::NewEntry(range, "EditGiriPerBenzina");
+    row->addWidget(EditGiriPerBenzina);
     row->addSpacing(36);
-    row->addWidget(TPageBuilder::NewLabel(range, "LabelRpmRangeStop"));
+    LabelRpmRangeStop = TPageBuilder::NewLabel(range, "LabelRpmRangeStop");
+    row->addWidget(LabelRpmRangeStop);
     EditGiriSupBenzina = TPageBuilder::NewEntry(range, "EditGiriSupBenzina");
     row->addWidget(EditGiriSupBenzina);
     row->addSpacing(36);
     row->addStretch();
     b.Row(range);
-    b.Entry("LabelTempiBenzina", "EditTempoBenzina3");
-    b.Entry("LabelTempoBenzina1", "EditTempoBenzina1");
+    EditTempoBenzina3 = b.Entry("LabelTempiBenzina", "EditTempoBenzina3");
+    LabelTempiBenzina = b.Caption();
+    EditTempoBenzina1 = b.Entry("LabelTempoBenzina1", "EditTempoBenzina1");
+    LabelTempoBenzina1 = b.Caption();
+    CheckParzializza = b.Check("CheckParzializza");
 
     PanelSplitFuel = b.Panel("PanelSplitFuel", 1);
-    b.Check("CheckSplitFuel");
+    CheckSplitFuel = b.Check("CheckSplitFuel");
     b.Label("LabelRifSplitFuel");
     b.Label("LabelCoeffSplitFuel");
     DrawGridSplitFuel = b.Row(new TDrawGrid(PanelSplitFuel), 1);

@@ -162,7 +162,10 @@ TEST_P(BankCount, CommitOnTheClosingEnterShowsTheBankControls)
     TTabKCoefficienti* k = FormConfig->TabKCoefficienti;
     auto* advance = FormConfig->TabAutoTar->findChild<QCheckBox*>(QStringLiteral("CheckModificaSequenza2"));
     ASSERT_NE(advance, nullptr);
+    // Checked as the calibration page shows an advanced sequence: loading, nothing written.
+    FormConfig->LoadingControls = true;
     advance->setChecked(true);
+    FormConfig->LoadingControls = false;
     int unchecked = 0;
     QObject::connect(advance, &QCheckBox::toggled, [&unchecked](bool on) { unchecked += on ? 0 : 1; });
     ASSERT_EQ(k->ComboNumeroSonde->currentIndex(), c.Car.Banks - 1);
@@ -175,7 +178,8 @@ TEST_P(BankCount, CommitOnTheClosingEnterShowsTheBankControls)
     (c.Choice > k->ComboNumeroSonde->currentIndex()) ? keyinput::Down() : keyinput::Up();
     keyinput::Enter();
 
-    EXPECT_EQ(Writes(OptionWordsId), 1u);
+    // The bank count, then the advance switched off by the calibration page's handler.
+    EXPECT_EQ(Writes(OptionWordsId), 2u);
     EXPECT_EQ((Sim.Param(OptionWordsId) & SingleBankBit) == 0, c.Choice == 1);
     EXPECT_EQ(Visible(k->EditCorrBancata2), c.Corrector);
     EXPECT_EQ(Visible(k->LabelCorrBancata2), c.Corrector);
