@@ -187,7 +187,7 @@ bool TDiagnosisSession::SetInjectorExcluded(int bit, bool excluded)
     if (read.State != TWordState::Read)
         return false;
     const int word = excluded ? read.Word | bit : read.Word & ~bit;
-    return Protocol()->WriteParam(TStreamDati::Spec(ExclusionParam, psWord), word & 0xFFFF);
+    return Data.SetInjectorExclusionWord(word);
 }
 
 // ---- Injection times

@@ -14,5 +14,5 @@ bool TStreamDati::SetInjectorExclusionWord(int word)
 {
     if (SecondFamily)
         return false;
-    return WriteScalarThrough(StatusWord, Spec(ExclusionParam, psWord), word & WordMask, TMark::Ack);
+    return WriteScalarThrough(StatusWord, Spec(ExclusionParam, psWord), word & WordMask, TMark::Mod);
 }

@@ -306,6 +306,7 @@ TEST_P(InjectorExclusion, ReadsTheWordAndWritesItBackWithTheBitChanged)
     Sim.SetParam(172, 0, c.Before);
     EXPECT_TRUE(Session->SetInjectorExcluded(c.Bit, c.Excluded));
     EXPECT_EQ(Sim.Param(172), c.After);
+    EXPECT_EQ(Dati->StatusWord, c.After); // a later whole-configuration write sends the same word
     EXPECT_EQ(Sim.Trace(),
               (std::vector<TBytes>{WithChecksum({0x08, 172}), WithChecksum({0x12, 172, static_cast<uint8_t>(c.After),
                                                                            static_cast<uint8_t>(c.After >> 8)})}));
