@@ -140,7 +140,7 @@ TFormConfig::TFormConfig(QWidget* owner) : QDialog(owner), Session(*StreamDati)
     TabLambda->DrawGridEmissioni->SetRowCount(EmissionRows);
     BindEntries();
     PageControl->setCurrentWidget(TabCambio);
-    ButtonCambio->SetSelected(true);
+    MarkPageButton(0);
 }
 
 TFormConfig::~TFormConfig()
@@ -391,26 +391,25 @@ void TFormConfig::ButtonCambioClick()
 
 void TFormConfig::SelectPage(int tag)
 {
-    TButtonImage* const buttons[] = {ButtonCambio, ButtonLambda, ButtonSensori, ButtonMappa,
-                                     ButtonBenzina, ButtonModifica, ButtonCorrezioni};
-    for (TButtonImage* button : buttons) {
-        button->SetSelected(false);
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, ButtonCaptionNormal);
-        button->setPalette(palette);
-    }
     if (TConfigPage* page = PageOfTag(tag)) {
         PageControl->setCurrentWidget(page);
         ShowPage(page);
     }
-    if (tag >= 0 && tag < int(std::size(buttons))) {
-        TButtonImage* button = buttons[tag];
-        button->SetSelected(true);
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, ButtonCaptionSelected);
-        button->setPalette(palette);
-    }
+    MarkPageButton(tag);
     FormResize();
+}
+
+// The page button of the page in front stands out: selected, with a navy caption.
+void TFormConfig::MarkPageButton(int tag)
+{
+    TButtonImage* const buttons[] = {ButtonCambio, ButtonLambda, ButtonSensori, ButtonMappa,
+                                     ButtonBenzina, ButtonModifica, ButtonCorrezioni};
+    for (int i = 0; i < int(std::size(buttons)); ++i) {
+        buttons[i]->SetSelected(i == tag);
+        QPalette palette = buttons[i]->palette();
+        palette.setColor(QPalette::ButtonText, i == tag ? ButtonCaptionSelected : ButtonCaptionNormal);
+        buttons[i]->setPalette(palette);
+    }
 }
 
 // ---- Keyboard

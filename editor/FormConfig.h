@@ -392,6 +392,7 @@ protected:
 private:
     // Form data.
     void CreatePageButtons(QWidget* client);
+    void MarkPageButton(int tag);
     void CreatePages();
     void CreateMenus();
     void CreateBottomPanel(QWidget* client);

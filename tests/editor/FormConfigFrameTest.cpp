@@ -21,11 +21,20 @@ TEST_F(ConfigFrame, EveryPageButtonBringsItsPageToFront)
     TButtonImage* const buttons[] = {FormConfig->ButtonCambio,  FormConfig->ButtonLambda,   FormConfig->ButtonSensori,
                                      FormConfig->ButtonMappa,   FormConfig->ButtonBenzina,  FormConfig->ButtonModifica,
                                      FormConfig->ButtonCorrezioni};
+    // The selected button's caption is navy (on its light face); the others' white.
+    const auto expectMarked = [&](int tag) {
+        for (int other = 0; other < 7; ++other) {
+            EXPECT_EQ(buttons[other]->Selected(), other == tag) << tag << " " << other;
+            EXPECT_EQ(buttons[other]->palette().color(QPalette::ButtonText),
+                      other == tag ? QColor(0, 0, 128) : QColor(Qt::white))
+                << tag << " " << other;
+        }
+    };
+    expectMarked(0); // as the window comes up
     for (int tag = 6; tag >= 0; --tag) {
         buttons[tag]->click();
         EXPECT_EQ(FormConfig->PageControl->currentWidget(), FormConfig->PageOfTag(tag)) << tag;
-        for (int other = 0; other < 7; ++other)
-            EXPECT_EQ(buttons[other]->Selected(), other == tag) << tag << " " << other;
+        expectMarked(tag);
     }
     EXPECT_EQ(FormConfig->PageOfTag(6), FormConfig->TabCorrezioni);
 }
