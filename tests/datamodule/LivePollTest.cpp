@@ -338,7 +338,7 @@ TEST_F(LivePoll, FollowsTheSimulatedEngine)
     EXPECT_EQ(gas.Rpm, 2150);
     EXPECT_TRUE(gas.StateFlags & TLiveFrame::sfOnGas);
     EXPECT_TRUE(gas.SecondBank);
-    EXPECT_EQ(gas.PetrolTime1, 0);
+    EXPECT_GT(gas.PetrolTime1, idle.PetrolTime1); // measured on gas too: the K map's operating point
     EXPECT_GT(gas.GasTime2, idle.GasTime2);
     EXPECT_NEAR(gas.GasPressureBar().value_or(0), 1.22, 1e-9);
     EXPECT_NEAR(gas.ManifoldPressureBar().value_or(0), 0.65, 1e-9);

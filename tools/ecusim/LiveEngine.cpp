@@ -90,7 +90,7 @@ std::vector<uint8_t> TLiveEngine::FrameAt(uint32_t ms, TFuel fuel)
     f[2] = static_cast<uint8_t>(127 + 100 * swing);
     f[3] = static_cast<uint8_t>(manifold * 1020 / 1000 / 10);
     Put16(f, 6, gasTime);
-    Put16(f, 8, onGas ? 0 : petrolTime);
+    Put16(f, 8, petrolTime); // the petrol ECU's time is measured on either fuel
     f[10] = load > 0.9 ? 0x01 : 0x00;
     f[11] = static_cast<uint8_t>((onGas ? 0x10 : 0) | (waiting ? 0x08 : 0) | 0x20 | 0x40 | 0x80);
     f[12] = WarmingRaw(ms, ChangeoverMs, 200, 90);
@@ -101,7 +101,7 @@ std::vector<uint8_t> TLiveEngine::FrameAt(uint32_t ms, TFuel fuel)
     f[20] = static_cast<uint8_t>(static_cast<int8_t>(onGas ? 3 - static_cast<int>(6 * load) : 0));
     f[21] = static_cast<uint8_t>(127 - 100 * swing);
     Put16(f, 24, gasTime);
-    Put16(f, 28, onGas ? 0 : petrolTime);
+    Put16(f, 28, petrolTime);
     return f;
 }
 
