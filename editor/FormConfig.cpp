@@ -10,6 +10,7 @@
 #include "ConfigTexts.h"
 #include "ConfigVisibility.h"
 #include "DrawGrid.h"
+#include "FontColour.h"
 #include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "ProgramImages.h"
@@ -63,7 +64,6 @@ constexpr int PageMargin = 24; // the page's margin and the panel's frame on eac
 const QColor StatusGrey(217, 217, 217);
 const QColor ButtonCaptionNormal(Qt::white);
 const QColor ButtonCaptionSelected(0, 0, 128);
-const QColor FontGrey(0x80, 0x80, 0x80);
 
 // The page buttons by tag.
 struct TPageButton
@@ -83,14 +83,6 @@ TCaptionPanel* StatusPanel(QWidget* owner, const char* name, const QString& capt
     panel->SetColor(StatusGrey);
     panel->setFixedHeight(StatusHeight);
     return panel;
-}
-
-void SetFontColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
 }
 
 // Text entries take the space bar as a character; everywhere else it is the fuel switch.

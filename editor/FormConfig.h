@@ -361,6 +361,7 @@ public:
     void ButtonPlusExtraInjClick();
     void CheckExtraInjClick();
     void CheckTagliaExtraIniettateClick();
+    void ShowExtraInjectionControls();
     // Runs whenever CheckModificaSequenza2 changes state, also when other code sets it.
     void CheckModificaSequenza2Click();
     void CheckIstantaneoClick();

@@ -6,6 +6,7 @@
 #include "CalibrationRules.h"
 #include "ChoiceSignal.h"
 #include "KeyComboBox.h"
+#include "ListEnter.h"
 #include "MessageBox.h"
 #include "NumericEdit.h"
 #include "StreamDati.h"
@@ -167,6 +168,14 @@ void TFormConfig::CheckTagliaExtraIniettateClick()
     const bool cut = a->CheckTagliaExtraIniettate->isChecked();
     if (!LoadingControls)
         StreamDati->SetOptionFlag2(CutExtraInjOption2, cut);
+    ShowExtraInjectionControls();
+}
+
+// The extra-injection sensitivity and its bar show while extra injections are not cut.
+void TFormConfig::ShowExtraInjectionControls()
+{
+    TTabAutoTar* a = TabAutoTar;
+    const bool cut = a->CheckTagliaExtraIniettate->isChecked();
     a->CheckExtraInj->setVisible(!cut);
     a->PanelTrackInj->setVisible(!cut);
 }
@@ -212,9 +221,9 @@ void TFormConfig::CheckAzzeraBlackListObdClick()
 // Enter with the list closed commits the connection type; the ECU restarts to take it.
 void TFormConfig::ComboTipoObdKeyPress(QObject* sender, QChar& key)
 {
-    auto* combo = qobject_cast<TKeyComboBox*>(sender);
-    if (!combo || key != QChar(13) || combo->DroppedDown())
+    if (!ListEnter(sender, key))
         return;
+    auto* combo = static_cast<TKeyComboBox*>(sender);
     StreamDati->SetVariable(ObdTypeVariable, R::ObdValueOf(combo->currentIndex(), combo->count()));
     StreamDati->ApplySettingsAndRestart();
     combo->setCurrentIndex(R::ObdItemOf(static_cast<int>(StreamDati->GetVariable(ObdTypeVariable)), combo->count()));

@@ -5,6 +5,7 @@
 
 #include "CalibrationRules.h"
 #include "ChoiceSignal.h"
+#include "FontColour.h"
 #include "LiveFrame.h"
 #include "MessageBox.h"
 #include "NumericEdit.h"
@@ -50,7 +51,6 @@ constexpr int ContributionTimeText = 439;
 constexpr uint8_t SequenceCheckStatusBit = 0x80;
 constexpr unsigned MaxIdleRpm = 1500;
 
-const QColor FontGrey(0x80, 0x80, 0x80);
 
 // The page's own entries: the element each edits is its Tag.
 struct TPetrolEntry
@@ -69,13 +69,6 @@ constexpr TPetrolEntry PetrolEntries[] = {
     {&TTabBenzina::EditTempoBenzina3, int(PetrolTimeElement), 0, 30, 0.01, "ms", true},
     {&TTabBenzina::EditTempoBenzina1, int(ContributionElement), 0, 30, 0.01, "ms", true},
 };
-
-void SetLabelColour(QLabel* label, const QColor& colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 int EntryTag(const QObject* entry)
 {
@@ -260,7 +253,7 @@ void TFormConfig::UpdateAdvanceDependentControls()
     for (QWidget* control : std::initializer_list<QWidget*>{p->RadioGas, p->RadioRientro, p->RadioBenzina,
                                                             p->CheckParzializza, TabAutoTar->CheckIstantaneo})
         control->setEnabled(e.Idle);
-    SetLabelColour(p->LabelAltiGiriBenzina, e.Idle ? QColor(Qt::black) : FontGrey);
+    SetFontColour(p->LabelAltiGiriBenzina, e.Idle ? QColor(Qt::black) : FontGrey);
     p->RadioGasAltiGiri->setEnabled(e.HighRpm);
     p->RadioBenzinaAltiGiri->setEnabled(e.HighRpm);
     p->RadioContributoAltiGiri->setEnabled(e.Contribution);

@@ -72,16 +72,6 @@ constexpr int MonofuelText = 449;
 constexpr int EngineKindText = 469;
 constexpr int RpmSignalOffText = 582;
 
-// The calibration page's extra-injection sensitivity controls, shown while extra injections are
-// not cut.
-const char* const ExtraInjectionControls[] = {"CheckExtraInj",    "ButtonMinusExtraInj", "ButtonPlusExtraInj",
-                                              "TrackBarExtraInj", "ShapeExtraInj",       "PanelTrackInj"};
-
-bool Enter(const QChar& key)
-{
-    return key == QChar(13);
-}
-
 // An engine option of the second set written as its box shows it, with a notice when switched on
 // (noticeText 0: none).
 void WriteEngineOption(TFormConfig& form, QCheckBox* check, int option, int noticeText)
@@ -276,9 +266,7 @@ void TFormConfig::TabCambioShow()
 
     c->EditRitardoAttivazioneIniettori->SetValue(d->GetVariable(ActivationDelayVariable));
     c->EditRitardoAttivazioneIniettori->setEnabled(d->ActivationDelaySupported);
-    for (const char* name : ExtraInjectionControls)
-        if (auto* control = TabAutoTar->findChild<QWidget*>(QLatin1String(name)))
-            control->setVisible(!cutExtra->isChecked());
+    ShowExtraInjectionControls();
     c->EditNoteConfig->setText(FromWindows1252(d->GetNoteConfig()).trimmed());
 
     // Low pressure: up to the reducer's nominal pressure.
@@ -290,8 +278,7 @@ void TFormConfig::TabCambioShow()
 
     // Instantaneous injections.
     Show(true, {c->LabelIstantaneo, c->EditIstantaneoValue, c->ShapeIstantaneo});
-    auto* sequence = TabAutoTar->findChild<QCheckBox*>(QStringLiteral("CheckModificaSequenza2"));
-    c->EditIstantaneoValue->setEnabled(d->InstantInjectionSupported && !(sequence && sequence->isChecked()) &&
+    c->EditIstantaneoValue->setEnabled(d->InstantInjectionSupported && !TabAutoTar->CheckModificaSequenza2->isChecked() &&
                                        d->GetEcuLevel() >= LeastInstantLevel && type != EcuTypeWithoutRpmChoice);
     c->EditIstantaneoValue->SetIntValue(static_cast<int>(d->GetVariableIndexed(InstantVariable, InstantCountElement)));
 }
@@ -364,7 +351,7 @@ void TFormConfig::CheckRitornoBenzinaClick()
 void TFormConfig::EditRitMinKeyPress(QObject* sender, QChar& key)
 {
     auto* entry = qobject_cast<TNumericEdit*>(sender);
-    if (!entry || !Enter(key))
+    if (!entry || !IsEnter(key))
         return;
     TStreamDati* d = StreamDati;
     const int v = entry->IntValue();
@@ -390,8 +377,7 @@ void TFormConfig::ComboCilindriKeyPress(QObject* sender, QChar& key)
     if (c->ComboAccensione->currentIndex() == ChangeoverRules::RevCounterItem)
         if (const auto index = ChangeoverRules::RevCounterIgnitionIndex(code))
             StreamDati->SetVariable(IgnitionVariable, *index);
-    if (auto* sequence = TabAutoTar->findChild<QCheckBox*>(QStringLiteral("CheckModificaSequenza2")))
-        sequence->setChecked(false);
+    TabAutoTar->CheckModificaSequenza2->setChecked(false);
     StreamDati->ApplySettingsAndRestart();
 }
 
@@ -450,7 +436,7 @@ void TFormConfig::CheckTempGasBassaClick()
 void TFormConfig::EditTempGasBassaKeyPress(QObject* sender, QChar& key)
 {
     auto* entry = qobject_cast<TNumericEdit*>(sender);
-    if (!entry || !Enter(key))
+    if (!entry || !IsEnter(key))
         return;
     StreamDati->SetDiagnosisTemp(LowGasTempThreshold, entry->IntValue());
     entry->SetIntValue(static_cast<int>(StreamDati->GetDiagnosisTemp(LowGasTempThreshold)));
@@ -459,7 +445,7 @@ void TFormConfig::EditTempGasBassaKeyPress(QObject* sender, QChar& key)
 void TFormConfig::EditIstantaneoValueKeyPress(QObject* sender, QChar& key)
 {
     auto* entry = qobject_cast<TNumericEdit*>(sender);
-    if (!entry || !Enter(key))
+    if (!entry || !IsEnter(key))
         return;
     StreamDati->SetVariableIndexed(InstantVariable, InstantResetElement, 0);
     StreamDati->SetVariableIndexed(InstantVariable, InstantCountElement, entry->IntValue());
@@ -520,7 +506,7 @@ void TFormConfig::CheckMultiAirClick()
 
 void TFormConfig::EditNoteConfigKeyPress(QChar& key)
 {
-    if (!Enter(key)) {
+    if (!IsEnter(key)) {
         key = ChangeoverRules::NoteCharacter(key);
         return;
     }

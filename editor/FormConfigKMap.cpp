@@ -3,6 +3,7 @@
 
 #include "DrawGrid.h"
 #include "KeyComboBox.h"
+#include "ListEnter.h"
 #include "NumericEdit.h"
 #include "StreamDati.h"
 #include "TabAutoTar.h"
@@ -14,11 +15,8 @@
 
 namespace {
 
-constexpr QChar Enter = QChar(13);
 constexpr int SecondBankVariable = 158;
 constexpr unsigned SecondBankElements = 12;
-// The calibration page's injection-sequence advance, which a change of banks switches off.
-const char* const SequenceAdvanceCheck = "CheckModificaSequenza2";
 
 // The unit label the live panel sets beside a value, in the value's own cell.
 QLabel* UnitBeside(const QWidget* panel, const QLabel* value)
@@ -63,14 +61,13 @@ void TFormConfig::TabKCoefficientiShow()
 // Enter with the list closed commits the bank count; the Enter that opens the list does nothing.
 void TFormConfig::ComboNumeroSondeKeyPress(QObject* sender, QChar& key)
 {
-    auto* combo = qobject_cast<TKeyComboBox*>(sender);
-    if (!combo || key != Enter || combo->DroppedDown() || combo->currentIndex() < 0)
+    auto* combo = static_cast<TKeyComboBox*>(sender);
+    if (!ListEnter(sender, key) || combo->currentIndex() < 0)
         return;
     StreamDati->SetBankCount(combo->currentIndex() + 1);
     UpdateSecondBankControls();
     // Unchecking runs the box's own handler, which switches the advance off in the ECU.
-    if (auto* advance = TabAutoTar->findChild<QCheckBox*>(QLatin1String(SequenceAdvanceCheck)))
-        advance->setChecked(false);
+    TabAutoTar->CheckModificaSequenza2->setChecked(false);
 }
 
 // The lambda-2 readouts exist where the ECU can have a second probe; the corrector with two banks.
@@ -93,7 +90,7 @@ void TFormConfig::UpdateSecondBankControls()
 void TFormConfig::EditCorrBancata2KeyPress(QObject* sender, QChar& key)
 {
     auto* entry = qobject_cast<TNumericEdit*>(sender);
-    if (!entry || key != Enter)
+    if (!entry || !IsEnter(key))
         return;
     const int value = static_cast<int>(entry->Value());
     for (unsigned i = 0; i < SecondBankElements; ++i)

@@ -4,6 +4,7 @@
 #include "DrawGrid.h"
 #include "KeyComboBox.h"
 #include "LambdaPageRules.h"
+#include "ListEnter.h"
 #include "NumericEdit.h"
 #include "StreamDati.h"
 #include "TabLambda.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr QChar Enter = QChar(13);
 constexpr int LambdaTypeVariable = 4;
 constexpr unsigned CutoffRpm = 0;
 constexpr unsigned CutoffTime = 1;
@@ -89,9 +89,9 @@ void TFormConfig::TabLambdaShow()
 // that writes the type's defaults and shows the emulation levels again (ServeLambdaDefaults).
 void TFormConfig::ComboTipoLambdaKeyPress(QObject* sender, QChar& key)
 {
-    auto* combo = qobject_cast<TKeyComboBox*>(sender);
+    auto* combo = static_cast<TKeyComboBox*>(sender);
     // Without an item (a type the table lacks) there is no type to commit.
-    if (!combo || key != Enter || combo->DroppedDown() || combo->currentIndex() < 0)
+    if (!ListEnter(sender, key) || combo->currentIndex() < 0)
         return;
     StreamDati->SetVariable(LambdaTypeVariable, combo->currentIndex());
     LambdaDefaultsPending = true;
@@ -109,7 +109,7 @@ void TFormConfig::ComboTipoLambdaKeyPress(QObject* sender, QChar& key)
 void TFormConfig::ComboSonda1KeyPress(QObject* sender, QChar& key)
 {
     auto* combo = qobject_cast<TKeyComboBox*>(sender);
-    if (!combo || key != Enter || combo->currentIndex() < 0)
+    if (!combo || !IsEnter(key) || combo->currentIndex() < 0)
         return;
     const int probe = combo == TabLambda->ComboSonda2 ? 2 : 1;
     StreamDati->SetLambdaProbePosition(probe, combo->currentIndex());
@@ -128,7 +128,7 @@ void TFormConfig::RadioEmulClick(bool checked)
 void TFormConfig::EditGiriCutoffKeyPress(QObject* sender, QChar& key)
 {
     auto* entry = qobject_cast<TNumericEdit*>(sender);
-    if (!entry || key != Enter || entry->DataIndex() < 0)
+    if (!entry || !IsEnter(key) || entry->DataIndex() < 0)
         return;
     const auto element = static_cast<unsigned>(entry->DataIndex());
     StreamDati->SetCutoffValue(element, entry->Value());

@@ -1,8 +1,9 @@
 // The configuration window's sensors page: tank level sensor and its thresholds, gas pressure and temperature sensors.
 #include "FormConfig.h"
 
+#include "FontColour.h"
 #include "KeyComboBox.h"
-#include "KeyOrder.h"
+#include "ListEnter.h"
 #include "LiveFrame.h"
 #include "MessageBox.h"
 #include "NumericEdit.h"
@@ -40,22 +41,6 @@ constexpr int ThresholdsOutOfOrderText = 186;
 constexpr int LevelNotRecordableText = 605;
 constexpr int FindRefusedText = 606;
 constexpr int ThresholdRefusedText = 641;
-
-const QColor FontGrey(0x80, 0x80, 0x80);
-
-// Enter with the list closed commits the list's item.
-bool IsCommit(QObject* sender, QChar key)
-{
-    auto* combo = qobject_cast<TKeyComboBox*>(sender);
-    return combo && key == TKeyOrder::Enter && !combo->DroppedDown();
-}
-
-void SetFontColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
 
 QString FromView(std::string_view text)
 {
@@ -165,7 +150,7 @@ void TFormConfig::LevelSensorMessage(int textId)
 
 void TFormConfig::ComboSensoreKeyPress(QObject* sender, QChar& key)
 {
-    if (!IsCommit(sender, key))
+    if (!ListEnter(sender, key))
         return;
     TTabSensore* p = TabSensore;
     const int item = p->ComboSensore->currentIndex();
@@ -255,7 +240,7 @@ void TFormConfig::ButtonFindLevelClick()
 
 void TFormConfig::ComboSensorePressioneKeyPress(QObject* sender, QChar& key)
 {
-    if (!IsCommit(sender, key))
+    if (!ListEnter(sender, key))
         return;
     TTabSensore* p = TabSensore;
     TStreamDati* d = StreamDati;
@@ -279,7 +264,7 @@ void TFormConfig::ComboSensorePressioneKeyPress(QObject* sender, QChar& key)
 
 void TFormConfig::ComboTempRiduttoreKeyPress(QObject* sender, QChar& key)
 {
-    if (!IsCommit(sender, key))
+    if (!ListEnter(sender, key))
         return;
     StreamDati->SetGasTempSensorType(SensorRules::GasTempTypeOfItem(TabSensore->ComboTempRiduttore->currentIndex()));
     repaint();
@@ -288,7 +273,7 @@ void TFormConfig::ComboTempRiduttoreKeyPress(QObject* sender, QChar& key)
 
 void TFormConfig::ComboTempMotoreKeyPress(QObject* sender, QChar& key)
 {
-    if (!IsCommit(sender, key))
+    if (!ListEnter(sender, key))
         return;
     StreamDati->SetReducerTempSensorType(SensorRules::ReducerTempTypeOfItem(TabSensore->ComboTempMotore->currentIndex()));
     repaint();
