@@ -53,6 +53,20 @@ protected:
         Type(text);
     }
 
+    // Step, limits, text and selection (length 0: the cursor at From) before a key or a paste.
+    void Prepare(double precision, double min, double max, const char* text, int from, int length)
+    {
+        Edit->SetPrecision(precision);
+        Edit->SetMinValue(-1e9);
+        Edit->SetMaxValue(max);
+        Edit->SetMinValue(min);
+        Edit->setText(QString::fromLatin1(text));
+        if (length > 0)
+            Edit->setSelection(from, length);
+        else
+            Edit->setCursorPosition(from);
+    }
+
     TNumericEdit* Edit = nullptr;
     std::vector<QChar> Seen;
     std::vector<QString> TextAtEnter;
@@ -131,15 +145,7 @@ TEST_F(NumericEditTest, OnlyNumberCharactersGetIn)
     };
     Focus(Edit);
     for (const auto& c : cases) {
-        Edit->SetPrecision(c.precision);
-        Edit->SetMinValue(-1e9);
-        Edit->SetMaxValue(c.max);
-        Edit->SetMinValue(c.min);
-        Edit->setText(QString::fromLatin1(c.text));
-        if (c.selectLength > 0)
-            Edit->setSelection(c.selectFrom, c.selectLength);
-        else
-            Edit->setCursorPosition(c.selectFrom);
+        Prepare(c.precision, c.min, c.max, c.text, c.selectFrom, c.selectLength);
         Seen.clear();
         Type(QString(c.key));
         EXPECT_EQ(Edit->text().toStdString(), c.after) << c.name;
@@ -277,15 +283,7 @@ TEST_F(NumericEditShortcutTest, PasteFollowsTheKeyRulesWhole)
     };
     Focus(Edit);
     for (const auto& c : cases) {
-        Edit->SetPrecision(c.precision);
-        Edit->SetMinValue(-1e9);
-        Edit->SetMaxValue(c.max);
-        Edit->SetMinValue(c.min);
-        Edit->setText(QString::fromLatin1(c.text));
-        if (c.selectLength > 0)
-            Edit->setSelection(c.selectFrom, c.selectLength);
-        else
-            Edit->setCursorPosition(c.selectFrom);
+        Prepare(c.precision, c.min, c.max, c.text, c.selectFrom, c.selectLength);
         QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
         Control('V');
         EXPECT_EQ(Edit->text().toStdString(), c.after) << c.name;
