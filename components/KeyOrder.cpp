@@ -12,6 +12,9 @@ QChar TKeyOrder::CharOf(const QKeyEvent* event)
         return Escape;
     case Qt::Key_Backspace:
         return Backspace;
+    case Qt::Key_Delete:
+        // The desktop gives Delete the text DEL; it deletes, it types nothing.
+        return QChar();
     default:
         return event->text().isEmpty() ? QChar() : event->text().front();
     }

@@ -25,7 +25,7 @@ public:
     static void Deliver(QKeyEvent* event, TStages& stages);
 
     // The character a key types: 13 for Enter, 27 for Esc, 8 for Backspace, the text otherwise;
-    // null for keys that type nothing.
+    // null for keys that type nothing, Delete among them.
     static QChar CharOf(const QKeyEvent* event);
 
     static constexpr QChar Enter{13};

@@ -2,8 +2,13 @@
 
 #include "NumberFormat.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <limits>
@@ -15,6 +20,16 @@ bool IsDigit(QChar c)
     return c >= QChar('0') && c <= QChar('9');
 }
 
+// The desktop's editing shortcuts, which type control characters the key rules would refuse.
+bool IsEditingShortcut(const QKeyEvent* event)
+{
+    for (QKeySequence::StandardKey key : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                          QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+        if (event->matches(key))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TNumericEdit::TNumericEdit(QWidget* Owner)
@@ -23,6 +38,8 @@ TNumericEdit::TNumericEdit(QWidget* Owner)
     , FDecoration(new TEntryDecoration(this, Qt::AlignTop))
 {
     setText(QStringLiteral("0"));
+    // A dropped text would skip the key rules.
+    setAcceptDrops(false);
 }
 
 TNumericEdit::~TNumericEdit()
@@ -138,7 +155,49 @@ void TNumericEdit::setVisible(bool visible)
 
 void TNumericEdit::keyPressEvent(QKeyEvent* event)
 {
-    TKeyOrder::Deliver(event, *this);
+    if (!IsEditingShortcut(event)) {
+        TKeyOrder::Deliver(event, *this);
+        return;
+    }
+    // The window's key-down handler sees the shortcut first and may cancel it.
+    int key = event->key();
+    KeyDown(key, event->modifiers());
+    event->accept();
+    if (key == 0)
+        return;
+    if (event->matches(QKeySequence::Paste))
+        PasteChecked(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+    else
+        QLineEdit::keyPressEvent(event);
+}
+
+void TNumericEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the desktop's selection, through the rules too.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
+        deselect();
+        PasteChecked(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TNumericEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The standard menu, its paste item going through the rules: the item is known by its text
+    // before the shortcut, translated as the line edit translates it.
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) != pasteText)
+            continue;
+        action->disconnect(this);
+        connect(action, &QAction::triggered, this,
+                [this] { PasteChecked(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+    }
+    menu->popup(event->globalPos());
 }
 
 void TNumericEdit::DefaultKey(QKeyEvent* event)
@@ -169,24 +228,17 @@ void TNumericEdit::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
 
 void TNumericEdit::KeyPress(QChar& Key)
 {
-    if (IsDigit(Key) || Key == TKeyOrder::Backspace) {
+    if (Key == TKeyOrder::Backspace) {
         emit OnKeyPress(this, Key);
         return;
     }
-    const QChar separator = TNumberFormat::DecimalSeparator();
     if (Key == TNumberFormat::ThousandSeparator())
-        Key = separator;
-    if (Key == separator) {
-        if (FractionsAllowed() && (!text().contains(separator) || selectedText().contains(separator))) {
-            emit OnKeyPress(this, Key);
-            return;
-        }
-    } else if (Key == QChar('-')) {
-        if (SelStart() == 0 && NegativesAllowed() && (!text().contains('-') || selectedText().contains('-'))) {
-            emit OnKeyPress(this, Key);
-            return;
-        }
-    } else if (Key == TKeyOrder::Enter) {
+        Key = TNumberFormat::DecimalSeparator();
+    if (Admits(Key, text(), SelStart(), selectedText().size())) {
+        emit OnKeyPress(this, Key);
+        return;
+    }
+    if (Key == TKeyOrder::Enter) {
         AcceptEnter();
         emit OnKeyPress(this, Key);
         if (!TFocusChain::FocusTo(NextFocusTarget()))
@@ -194,6 +246,36 @@ void TNumericEdit::KeyPress(QChar& Key)
     }
     // Refused characters, and Enter once the window has seen it, type nothing.
     Key = QChar();
+}
+
+bool TNumericEdit::Admits(QChar Key, const QString& Text, qsizetype From, qsizetype Length) const
+{
+    if (IsDigit(Key))
+        return true;
+    const QString selected = Text.mid(From, Length);
+    if (Key == TNumberFormat::DecimalSeparator())
+        return FractionsAllowed() && (!Text.contains(Key) || selected.contains(Key));
+    if (Key == QChar('-'))
+        return From == 0 && NegativesAllowed() && (!Text.contains(Key) || selected.contains(Key));
+    return false;
+}
+
+void TNumericEdit::PasteChecked(const QString& Pasted)
+{
+    QString typed = Pasted.trimmed();
+    typed.replace(TNumberFormat::ThousandSeparator(), TNumberFormat::DecimalSeparator());
+    QString after = text();
+    qsizetype at = SelStart();
+    qsizetype length = selectedText().size();
+    for (QChar c : typed) {
+        if (!Admits(c, after, at, length))
+            return;
+        after.replace(at, length, c);
+        ++at;
+        length = 0;
+    }
+    if (!typed.isEmpty())
+        insert(typed);
 }
 
 void TNumericEdit::AcceptEnter()

@@ -1,8 +1,9 @@
 // A single-line entry for one number, driven from the keyboard: only digits, one decimal
 // separator when the step allows fractions and a leading minus when the limits allow negatives
-// get in; Enter clamps and snaps the value, tells the window and moves on along the focus chain;
-// Esc brings back the last accepted value. DataCode and DataIndex name the ECU parameter and
-// element the window binds to this entry.
+// get in, typed or pasted (a paste holding anything else is refused whole), and the desktop's
+// editing shortcuts (select all, copy, cut, paste, undo, redo) work. Enter clamps and snaps the
+// value, tells the window and moves on along the focus chain; Esc brings back the last accepted
+// value. DataCode and DataIndex name the ECU parameter and element the window binds to this entry.
 #pragma once
 
 #include "EntryDecoration.h"
@@ -92,6 +93,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -104,6 +107,11 @@ private:
     bool NegativesAllowed() const;
     bool LimitsActive() const;
     int SelStart() const;
+    // Whether the key rules let a character replace the From..From+Length part of Text.
+    bool Admits(QChar Key, const QString& Text, qsizetype From, qsizetype Length) const;
+    // Puts a text in place of the selection when the key rules would let each of its characters
+    // in, typed one after the other; otherwise leaves the entry as it is.
+    void PasteChecked(const QString& Pasted);
     void AcceptEnter();
 
     double FPrecision = 0;

@@ -26,6 +26,7 @@
 #include "TabLambda.h"
 #include "TabSensore.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +55,9 @@ constexpr int ObdEcuTypes[] = {55, 56};
 constexpr int ObdLevelEcuType = 88;
 constexpr unsigned ObdEcuLevel = 3;
 constexpr int BallSize = 16;
+constexpr double BallOpacity = 0.75;  // the ball lets the digits written over it stand out
+constexpr int CellTextPadding = 2;   // pixels left free on each side of a text shrunk to fit its cell
+constexpr int MinCellTextPixels = 8; // the smallest font a cell's text shrinks to
 constexpr double KMapRpmBeyond = 1000;
 constexpr double KMapTimeBeyond = 2.5;
 constexpr double EmissionRpmBeyond = 1000;
@@ -489,6 +493,24 @@ void TFormConfig::UpdateSplitFuelColumn()
 // ---- Grid drawing: the values in memory, the breakpoints on a header colour, the live column
 // and the operating-point ball.
 
+namespace {
+
+// The cell's text, in a smaller font where the grid's own would run past the cell, so that a
+// long header ("MAP/rpm") is read whole.
+void DrawCellText(QPainter& painter, const TCellLook& look, const QRect& rect)
+{
+    const QRect box = rect.adjusted(0, 0, -look.RightMargin, 0);
+    const int room = box.width() - 2 * CellTextPadding;
+    QFont font = painter.font();
+    while (font.pixelSize() > MinCellTextPixels && QFontMetrics(font).horizontalAdvance(look.Text) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    painter.setFont(font);
+    painter.setPen(look.Ink);
+    painter.drawText(box, look.Align, look.Text);
+}
+
+} // namespace
+
 void TFormConfig::DrawGridCell(TDrawGrid* grid, QPainter& painter, int col, int row, const QRect& rect)
 {
     TMapGridRules* rules = RulesOf(grid);
@@ -496,8 +518,7 @@ void TFormConfig::DrawGridCell(TDrawGrid* grid, QPainter& painter, int col, int 
         return;
     const TCellLook look = rules->Look(*grid, col, row, grid->IsActiveControl());
     painter.fillRect(rect, look.Fill);
-    painter.setPen(look.Ink);
-    painter.drawText(rect.adjusted(0, 0, -look.RightMargin, 0), look.Align, look.Text);
+    DrawCellText(painter, look, rect);
 }
 
 // The ball over the page in front's map, unless it would start inside the header corner (before
@@ -513,5 +534,20 @@ void TFormConfig::DrawBall(TDrawGrid* grid, QPainter& painter)
     const QRect corner = grid->CellRect(0, 0);
     if (corner.width() >= CursorX - ball.width() / 2 && corner.height() >= CursorY - ball.height() / 2)
         return;
-    painter.drawPixmap(CursorX - ball.width() / 2, CursorY - ball.height() / 2, ball);
+    const QRect area(CursorX - ball.width() / 2, CursorY - ball.height() / 2, ball.width(), ball.height());
+    painter.setOpacity(BallOpacity);
+    painter.drawPixmap(area.topLeft(), ball);
+    painter.setOpacity(1);
+    // The values under the ball are written again over it: it hides no digit.
+    TMapGridRules* rules = RulesOf(grid);
+    for (int row = 0; row < grid->RowCount(); ++row)
+        for (int col = 0; col < grid->ColCount(); ++col) {
+            const QRect cell = grid->CellRect(col, row);
+            if (!cell.intersects(area))
+                continue;
+            painter.save();
+            painter.setClipRect(cell & area);
+            DrawCellText(painter, rules->Look(*grid, col, row, grid->IsActiveControl()), cell);
+            painter.restore();
+        }
 }

@@ -127,6 +127,7 @@ void TFormGraficoDrt::CreateChart()
         series->attachAxis(x);
         series->attachAxis(y);
     }
+    Chart->legend()->setAlignment(Qt::AlignRight);
     ChartDrt = new QChartView(Chart, this);
     ChartDrt->setObjectName(QStringLiteral("ChartDrt"));
     ChartDrt->setRubberBand(QChartView::RectangleRubberBand);

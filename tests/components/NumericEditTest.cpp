@@ -2,7 +2,13 @@
 #include "KeyInput.h"
 #include "NumericEdit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,20 @@ protected:
     {
         Edit->selectAll();
         Type(text);
+    }
+
+    // Step, limits, text and selection (length 0: the cursor at From) before a key or a paste.
+    void Prepare(double precision, double min, double max, const char* text, int from, int length)
+    {
+        Edit->SetPrecision(precision);
+        Edit->SetMinValue(-1e9);
+        Edit->SetMaxValue(max);
+        Edit->SetMinValue(min);
+        Edit->setText(QString::fromLatin1(text));
+        if (length > 0)
+            Edit->setSelection(from, length);
+        else
+            Edit->setCursorPosition(from);
     }
 
     TNumericEdit* Edit = nullptr;
@@ -125,15 +145,7 @@ TEST_F(NumericEditTest, OnlyNumberCharactersGetIn)
     };
     Focus(Edit);
     for (const auto& c : cases) {
-        Edit->SetPrecision(c.precision);
-        Edit->SetMinValue(-1e9);
-        Edit->SetMaxValue(c.max);
-        Edit->SetMinValue(c.min);
-        Edit->setText(QString::fromLatin1(c.text));
-        if (c.selectLength > 0)
-            Edit->setSelection(c.selectFrom, c.selectLength);
-        else
-            Edit->setCursorPosition(c.selectFrom);
+        Prepare(c.precision, c.min, c.max, c.text, c.selectFrom, c.selectLength);
         Seen.clear();
         Type(QString(c.key));
         EXPECT_EQ(Edit->text().toStdString(), c.after) << c.name;
@@ -148,10 +160,173 @@ TEST_F(NumericEditTest, PasteAndLettersNeverReachTheValue)
     Focus(Edit);
     Edit->selectAll();
     Type(QStringLiteral("x1y"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("y2"));
     Press(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier); // Ctrl+V types a control character
     EXPECT_EQ(Edit->text(), QStringLiteral("1"));
     Enter();
     EXPECT_DOUBLE_EQ(Edit->LastValue(), 1);
+}
+
+// The desktop's editing shortcuts, sent as the desktop sends them: Ctrl and a letter type its
+// control character, and the window's own shortcuts (a map's copy and paste) are tried first.
+class NumericEditShortcutTest : public NumericEditTest
+{
+protected:
+    void SetUp() override
+    {
+        NumericEditTest::SetUp();
+        for (QKeySequence::StandardKey key : {QKeySequence::Copy, QKeySequence::Paste, QKeySequence::Cut,
+                                              QKeySequence::SelectAll}) {
+            auto* action = new QAction(&Window);
+            action->setShortcut(key);
+            Window.addAction(action);
+            QObject::connect(action, &QAction::triggered, [this] { ++WindowShortcuts; });
+        }
+        Edit->SetPrecision(1);
+        Edit->SetMinValue(400);
+        Edit->SetMaxValue(3000);
+        Edit->SetValue(1600);
+    }
+
+    // Ctrl and a letter, through the shortcut routing.
+    void Control(char letter)
+    {
+        const QChar control(letter - 'A' + 1);
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter - 'A')),
+                            QString(control), Qt::ControlModifier);
+    }
+
+    // Clicks into the entry as the installer does: the text is not selected.
+    void ClickIn()
+    {
+        ReactivateTestWindow();
+        Edit->setFocus(Qt::MouseFocusReason);
+        Edit->setCursorPosition(int(Edit->text().size()));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Edit->hasFocus());
+        ASSERT_FALSE(Edit->hasSelectedText());
+    }
+
+    static QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+
+    int WindowShortcuts = 0;
+};
+
+TEST_F(NumericEditShortcutTest, SelectAllThenTypingReplacesTheNumber)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickIn());
+    Control('A');
+    EXPECT_EQ(Edit->selectedText(), QStringLiteral("1600"));
+    Type(QStringLiteral("1800"));
+    EXPECT_EQ(Edit->text(), QStringLiteral("1800")) << "not appended to the old number";
+    Enter();
+    EXPECT_EQ(TextAtEnter, std::vector<QString>{QStringLiteral("1800")});
+    EXPECT_DOUBLE_EQ(Edit->LastValue(), 1800);
+    EXPECT_EQ(WindowShortcuts, 0);
+    EXPECT_NE(std::find(KeysDown.begin(), KeysDown.end(), int(Qt::Key_A)), KeysDown.end())
+        << "the window's key-down handler saw the shortcut";
+}
+
+TEST_F(NumericEditShortcutTest, CopyAndCutPutTheTextOnTheClipboard)
+{
+    QGuiApplication::clipboard()->clear();
+    ASSERT_NO_FATAL_FAILURE(ClickIn());
+    Control('A');
+    Control('C');
+    EXPECT_EQ(Clipboard(), QStringLiteral("1600"));
+    EXPECT_EQ(Edit->text(), QStringLiteral("1600"));
+
+    Edit->setSelection(1, 2);
+    Control('X');
+    EXPECT_EQ(Clipboard(), QStringLiteral("60"));
+    EXPECT_EQ(Edit->text(), QStringLiteral("10"));
+    EXPECT_EQ(WindowShortcuts, 0);
+    EXPECT_TRUE(Seen.empty()) << "the shortcuts type no character the window would see";
+}
+
+TEST_F(NumericEditShortcutTest, DeleteRemovesTheSelection)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickIn());
+    Edit->setSelection(0, 2);
+    Press(Qt::Key_Delete, QStringLiteral("\x7f")); // the desktop's text for Delete
+    EXPECT_EQ(Edit->text(), QStringLiteral("00"));
+}
+
+struct TPasteCase
+{
+    const char* name;
+    double precision, min, max;
+    const char* text;
+    int selectFrom, selectLength; // selection before the paste; length 0: cursor at selectFrom
+    const char* pasted;
+    const char* after;
+};
+
+TEST_F(NumericEditShortcutTest, PasteFollowsTheKeyRulesWhole)
+{
+    const TPasteCase cases[] = {
+        {"number over the selection", 1, 400, 3000, "1600", 0, 4, "1800", "1800"},
+        {"digits at the cursor", 1, 400, 3000, "16", 2, 0, "00", "1600"},
+        {"letter inside", 1, 400, 3000, "1600", 0, 4, "12a", "1600"},
+        {"letter first", 1, 400, 3000, "1600", 0, 4, "a12", "1600"},
+        {"spaces and line end around", 0.1, 0, 10, "5", 0, 1, " 2.5\n", "2.5"},
+        {"space inside", 1, 400, 3000, "1600", 0, 4, "1 800", "1600"},
+        {"fraction with whole steps", 1, 400, 3000, "1600", 0, 4, "1.5", "1600"},
+        {"second separator", 0.1, 0, 10, "2.5", 3, 0, ".5", "2.5"},
+        {"separator over the first", 0.1, 0, 10, "2.5", 1, 2, ".7", "2.7"},
+        {"thousands becomes decimal", 0.1, 0, 10, "5", 0, 1, "1,5", "1.5"},
+        {"minus with positive limits", 1, 400, 3000, "1600", 0, 4, "-1", "1600"},
+        {"minus with a negative minimum", 1, -40, 100, "5", 0, 0, "-1", "-15"},
+        {"minus not at the start", 1, -40, 100, "5", 1, 0, "-1", "5"},
+        {"two minus signs", 1, -40, 100, "5", 0, 1, "--1", "5"},
+        {"nothing", 1, 400, 3000, "1600", 0, 4, "", "1600"},
+    };
+    Focus(Edit);
+    for (const auto& c : cases) {
+        Prepare(c.precision, c.min, c.max, c.text, c.selectFrom, c.selectLength);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        Control('V');
+        EXPECT_EQ(Edit->text().toStdString(), c.after) << c.name;
+    }
+    EXPECT_EQ(WindowShortcuts, 0);
+}
+
+TEST_F(NumericEditShortcutTest, PastedNumberIsAcceptedByEnterLikeATypedOne)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickIn());
+    Control('A');
+    QGuiApplication::clipboard()->setText(QStringLiteral("5000"));
+    Control('V');
+    EXPECT_EQ(Edit->text(), QStringLiteral("5000"));
+    Enter();
+    EXPECT_EQ(TextAtEnter, std::vector<QString>{QStringLiteral("3000")}) << "clamped as typed numbers are";
+    Control('Z');
+    EXPECT_EQ(Edit->text(), QStringLiteral("3000")) << "nothing typed since Enter to undo";
+}
+
+TEST_F(NumericEditShortcutTest, ContextMenuPasteFollowsTheKeyRules)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickIn());
+    Edit->selectAll();
+    const auto pasteFromMenu = [this](const char* pasted) {
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), Edit->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(Edit, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> actions = menu->actions();
+        const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
+            return action->text().startsWith(QLineEdit::tr("&Paste"));
+        });
+        ASSERT_NE(paste, actions.end());
+        (*paste)->trigger();
+        menu->close();
+    };
+    ASSERT_NO_FATAL_FAILURE(pasteFromMenu("12a"));
+    EXPECT_EQ(Edit->text(), QStringLiteral("1600"));
+    Edit->selectAll();
+    ASSERT_NO_FATAL_FAILURE(pasteFromMenu("900"));
+    EXPECT_EQ(Edit->text(), QStringLiteral("900"));
 }
 
 TEST_F(NumericEditTest, ItalianLocaleTypesTheDecimalComma)

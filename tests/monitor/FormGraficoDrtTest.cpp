@@ -9,9 +9,13 @@
 #include "ScriptedMessageBox.h"
 #include "StreamDati.h"
 
-#include <QCheckBox>
+#include <QApplication>
 #include <QChart>
+#include <QChartView>
+#include <QCheckBox>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPrinter>
 #include <QPushButton>
@@ -105,6 +109,31 @@ TEST_F(ChartWindow, TheCaptionCarriesTheNameUpToItsFirstPoint)
     EXPECT_EQ(dotted.windowTitle(), Dati->Translator->GetString(229) + " - run");
     TFormGraficoDrt plain(nullptr, Folder.filePath("plain"));
     EXPECT_EQ(plain.windowTitle(), Dati->Translator->GetString(229) + " - ");
+}
+
+// Every trace is named whole in the legend, in both languages, at the window's own size and at a
+// small one: the names are read from what the chart draws.
+TEST_F(ChartWindow, TheLegendShowsEveryTraceNameWhole)
+{
+    for (int language : {0, 1}) {
+        Dati->Translator->SetLanguage(language);
+        TFormGraficoDrt chart(nullptr, Fixture(8));
+        ASSERT_TRUE(chart.Loaded());
+        chart.show();
+        for (const QSize size : {chart.size(), QSize(800, 600)}) {
+            chart.resize(size);
+            QApplication::processEvents();
+            QStringList drawn;
+            for (QGraphicsItem* item : chart.ChartDrt->scene()->items())
+                if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+                    drawn << text->toPlainText();
+            for (QLineSeries* series : chart.Series) {
+                ASSERT_TRUE(series->isVisible());
+                EXPECT_TRUE(drawn.contains(series->name()))
+                    << language << " " << size.width() << ": " << series->name().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ChartWindow, TheTraceDialogListsEveryTraceAndSwitchesThemOnOk)
