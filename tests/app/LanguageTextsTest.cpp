@@ -10,18 +10,24 @@
 #include "FormCentriCelle.h"
 #include "FormCentriCelleK.h"
 #include "FormDiagnosi.h"
+#include "FormGestioneTracce.h"
 #include "FormGraficoDrt.h"
 #include "FormService.h"
 #include "FormVisualizza.h"
 #include "NumericEdit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QGroupBox>
 #include <QSet>
 
 #include <set>
 
 namespace {
+
+// The main window keeps this text with the connection's texts but shows it nowhere.
+constexpr int KeptButNeverShown = 63;
 
 class LanguageTexts : public TMainWindowFixture, public testing::WithParamInterface<int>
 {
@@ -33,8 +39,12 @@ protected:
         StreamDati->SetOfflineIdentity(55);
         ASSERT_TRUE(StreamDati->TransferAll(TStreamDati::tmLoadFile, "", 1, TStreamDati::AllGroups, false));
         StreamDati->ClearModified();
-        StreamDati->Translator->SetLanguage(GetParam());
+        FormMain->show();
+        QApplication::processEvents();
         StreamDati->Translator->OnMissingString = [this](TTranslator*, int id, QString&) { Missing.insert(id); };
+        // Chosen as the user chooses it: the main window translates itself and the configuration window.
+        FormMain->MenuSelLingua->actions().at(GetParam())->trigger();
+        ASSERT_EQ(StreamDati->Translator->Language, GetParam());
     }
 
     // Rising values from first in steps of step, the first two of group swapped when out is true.
@@ -70,8 +80,6 @@ protected:
 
 TEST_P(LanguageTexts, EveryWindowFindsItsTexts)
 {
-    FormMain->TranslateForm();
-    FormMain->show();
     for (const TConfigTexts::TPageText& page : TConfigTexts::Pages()) {
         auto* tab = FormConfig->findChild<TConfigPage*>(QLatin1String(page.Page));
         ASSERT_NE(tab, nullptr) << page.Page;
@@ -88,6 +96,7 @@ TEST_P(LanguageTexts, EveryWindowFindsItsTexts)
     TFormGraficoDrt chart(nullptr, QStringLiteral(VORNC_ACQUISITION_FILE));
     ASSERT_TRUE(chart.Loaded());
     TAboutBox about(nullptr);
+    delete chart.CreateTraceDialog();
     for (QWidget* window : std::initializer_list<QWidget*>{&service, &diagnosis, &liveView, &selfCalibration,
                                                            &chart, &about})
         window->show();
@@ -106,7 +115,9 @@ TEST_P(LanguageTexts, EveryWindowFindsItsTexts)
     const QStringList kMapErrors =
         ErrorsOf({kMap.EditRifGiri, kMap.NumEditRifMap}, {{1000, 500}, {1, 1.5}}, kMap);
 
+    Missing.erase(KeptButNeverShown);
     EXPECT_EQ(Missing, std::set<int>{});
+    EXPECT_EQ(StreamDati->Translator->Language, GetParam());
     EXPECT_GE(emissionErrors.size(), 2);
     EXPECT_EQ(kMapErrors.size(), 2);
     for (const QString& text : emissionErrors + kMapErrors)
