@@ -15,7 +15,7 @@ namespace {
 
 constexpr int FrontPosition = 1;
 constexpr int NotFitted = 0;
-constexpr int ZeroToFiveVoltText = 141;
+constexpr int ZeroToOneVoltText = 140;
 
 class DemoCar : public TFormConfigFixture
 {
@@ -51,7 +51,7 @@ TEST_F(DemoCar, ShowsItsProbeAndReducer)
     TTabLambda* l = FormConfig->TabLambda;
     EXPECT_EQ(l->ComboSonda1->currentIndex(), FrontPosition);
     EXPECT_EQ(l->ComboSonda2->currentIndex(), NotFitted);
-    EXPECT_EQ(l->ComboTipoLambda->currentText(), Text(ZeroToFiveVoltText));
+    EXPECT_EQ(l->ComboTipoLambda->currentText(), Text(ZeroToOneVoltText));
 
     FormConfig->ShowPage(FormConfig->TabCambio);
     EXPECT_EQ(FormConfig->TabCambio->ComboRiduttore->currentText(), QStringLiteral("STD"));

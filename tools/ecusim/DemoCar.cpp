@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint8_t LambdaTypeParam = 4;
-constexpr uint8_t LambdaReferenceParam = 5;
 constexpr uint8_t ConfigHeaderParam = 53;
 constexpr uint8_t PressurePointParam = 123;
 constexpr uint8_t PressureCorrectionParam = 124;
@@ -17,9 +15,6 @@ constexpr uint8_t SplitFuelAxisParam = 196;
 constexpr uint8_t ObdStatusBlock = 8;
 constexpr int ConfigNameLength = 28;
 
-// 0-5 V probe (type code 40), its reference 2.49 V: the engine's probe swings from 0.5 to 4.5 V.
-constexpr int LambdaType0To5Volt = 40;
-constexpr int LambdaReferenceRaw = 127;
 constexpr int FrontProbe1 = 0x01; // probe 1 fitted, in front; probe 2 not fitted
 
 // The standard reducer (0.90 bar nominal): breakpoints in thousandths of a bar, corrections in
@@ -58,8 +53,6 @@ void SetUpDemoCar(TEcuSimulator& simulator)
     simulator.SetParam(ConfigHeaderParam, 0, 0);
     for (int i = 0; i < ConfigNameLength; ++i)
         simulator.SetParam(ConfigHeaderParam, 2 + i, i < int(name.size()) ? static_cast<uint8_t>(name[size_t(i)]) : 0);
-    simulator.SetParam(LambdaTypeParam, 0, LambdaType0To5Volt);
-    simulator.SetParam(LambdaReferenceParam, 0, LambdaReferenceRaw);
     simulator.SetParam(LambdaProbesParam, 0, FrontProbe1);
     SetArray(simulator, PressurePointParam, StdPressurePoints);
     SetArray(simulator, PressureCorrectionParam, StdCorrections);
