@@ -18,8 +18,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QGroupBox>
+#include <QMenu>
 #include <QSet>
 
 #include <set>
@@ -47,7 +47,7 @@ protected:
         ASSERT_EQ(StreamDati->Translator->Language, GetParam());
     }
 
-    // Rising values from first in steps of step, the first two of group swapped when out is true.
+    // Rising values from first in steps of step; with out, the first equals the second.
     static void Fill(const std::vector<TNumericEdit*>& entries, double first, double step, bool out)
     {
         for (size_t i = 0; i < entries.size(); ++i)
