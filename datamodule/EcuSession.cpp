@@ -39,7 +39,7 @@ const char* TEcuSession::Code(TOutcome outcome)
     case TOutcome::NoInterface:
         return "C01";
     case TOutcome::ReadFailed:
-        return "C02";
+        return "C06";
     case TOutcome::Family:
         return "C03";
     case TOutcome::ProgramVersion:

@@ -20,7 +20,7 @@ public:
     enum class TOutcome {
         Connected,
         NoInterface,   // C01: no interface with an ECU answered
-        ReadFailed,    // C02: the configuration could not be read, or the session ended while it moved
+        ReadFailed,    // C06: the configuration could not be read, or the session ended while it moved
         Family,        // C03: the ECU family is not supported
         ProgramVersion, // C04: the ECU needs a newer program
         NotIdentified, // C05: the ECU answered but could not be identified

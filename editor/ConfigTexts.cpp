@@ -23,7 +23,7 @@ constexpr TCaptionText CaptionTexts[] = {
     {"LabelTitleNoteConfig", 404}, {"CheckTagliaExtraIniettate", 471}, {"CheckPartenzaGasCaldo", 467},
     {"CheckValvetronik", 468}, {"CheckStartAndStop", 600}, {"CheckMultiAir", 470}, {"LabelIstantaneo", 626},
     {"LabelTempRiduttore", 136}, {"LabelGiriCambio", 134}, {"LabelRitardoCambio", 135}, {"LabelCicchetto", 348},
-    {"LabelRitardoAttivazioneIniettori", 584}, {"MenuAzzeraCentralina", 137}, {"LabelNumeroSonde", 411},
+    {"LabelRitardoAttivazioneIniettori", 584}, {"MenuAzzeraCentralina", 137}, {"MenuAzzeraMappa", 945}, {"LabelNumeroSonde", 411},
     {"LabelCorrBancata2", 375}, {"LabelArricchimento", 388}, {"CheckExtraInj", 389}, {"LabelEmulazione", 573},
     {"LabelLivelloAnteriore", 415}, {"LabelLivelloPosteriore", 416}, {"LabelLivEmulAlto", 157},
     {"LabelLivEmulBasso", 158}, {"LabelRitardoGiriEmulazione", 274}, {"LabelRientroDaCutoff", 572},

@@ -1,5 +1,7 @@
 #include "MailSender.h"
 
+#include "StreamDati.h"
+
 #include <QProcess>
 
 #include <map>
@@ -16,8 +18,10 @@ const std::map<int, int> ExitCodeResults = {
     {5, 12},                      // the attachment cannot be read
 };
 
+// The text of NoMailClient, which the chosen language gives.
+constexpr int NoMailClientText = 944;
+
 const std::map<int, const char*> ResultTexts = {
-    {MailSender::NoMailClient, "No mail client was found. No message was sent."},
     {2, "One or more unspecified errors occurred. No message was sent."},
     {3, "There was no default logon, and the user failed to log on successfully \nwhen the logon dialog box was displayed. No message was sent."},
     {5, "There was insufficient memory to proceed. No message was sent."},
@@ -52,6 +56,8 @@ int MailSender::Send(const QString& subject, const QString& attachment)
 
 QString MailSender::ResultText(int result)
 {
+    if (result == NoMailClient)
+        return StreamDati->Translator->GetString(NoMailClientText);
     const auto found = ResultTexts.find(result);
     return found == ResultTexts.end() ? QString() : QString::fromLatin1(found->second);
 }

@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      false,
                      {30, 32},
-                     "C02"}),
+                     "C06"}),
     [](const testing::TestParamInfo<TFailureCase>& info) { return std::string(info.param.Name); });
 
 // The program of these tests is version 3.2: number 0x0302.
@@ -250,7 +250,7 @@ TEST_F(Connection, VersionWarningComesBeforeTheWaitWindow)
 }
 
 // A reset ECU that refuses its defaults: the transfer's question and the C01 message come over the
-// wait window of the write; the session is gone, so the connection ends off line with C02.
+// wait window of the write; the session is gone, so the connection ends off line with C06.
 TEST_F(Connection, ResetEcuThatRefusesItsDefaultsShowsBothMessages)
 {
     Sim.SetParam(ResetParam, 0, 1);
@@ -267,7 +267,7 @@ TEST_F(Connection, ResetEcuThatRefusesItsDefaultsShowsBothMessages)
     const QString writing = u'!' + Text(44);
     EXPECT_EQ(boxes[0].WaitLabel, writing);
     EXPECT_EQ(boxes[1], (TWaitRecorder::TSeen{Text(30) + u'\n' + Text(32) + Suffix("C01"), writing}));
-    EXPECT_EQ(boxes[2], (TWaitRecorder::TSeen{Text(30) + u'\n' + Text(32) + Suffix("C02"), QString()}));
+    EXPECT_EQ(boxes[2], (TWaitRecorder::TSeen{Text(30) + u'\n' + Text(32) + Suffix("C06"), QString()}));
 }
 
 TEST_F(Connection, ProgramAtTheEcusVersionsConnectsWithoutMessage)
@@ -363,7 +363,7 @@ TEST_F(Connection, SessionLostWhileWritingTheDefaultsEndsOffline)
     ConnectNow();
     ExpectOffline();
     ASSERT_EQ(Boxes.Shown().size(), 1u);
-    EXPECT_EQ(Boxes.Shown()[0].Text, Text(30) + u'\n' + Text(32) + Suffix("C02"));
+    EXPECT_EQ(Boxes.Shown()[0].Text, Text(30) + u'\n' + Text(32) + Suffix("C06"));
 }
 
 TEST_F(Connection, CancelAtTheSaveQuestionStopsTheConnection)

@@ -5,6 +5,7 @@
 
 #include "EcuReply.h"
 #include "EcuSession.h"
+#include "FirmwareUpdate.h"
 
 #include <set>
 
@@ -206,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         TOutcomeCase{.Name = "ReadFails",
                      .Arrange = BreakCylinders,
                      .Outcome = TOutcome::ReadFailed,
-                     .Code = "C02",
+                     .Code = "C06",
                      .Stages = {TStage::ReadingState, TStage::ReadingConfiguration, TStage::EndingOffline},
                      .DataModuleBoxes = 1},
         TOutcomeCase{.Name = "UnsupportedFamily",
@@ -241,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                              BreakCylinders(sim);
                          },
                      .Outcome = TOutcome::ReadFailed,
-                     .Code = "C02",
+                     .Code = "C06",
                      .Stages = {TStage::ReadingState, TStage::WritingDefaults, TStage::EndingOffline},
                      .Reset = true},
         TOutcomeCase{.Name = "ResetEcuRefusesTheDefaults",
@@ -255,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                              });
                          },
                      .Outcome = TOutcome::ReadFailed,
-                     .Code = "C02",
+                     .Code = "C06",
                      .Stages = {TStage::ReadingState, TStage::WritingDefaults, TStage::DefaultsNotWritten,
                                 TStage::EndingOffline},
                      .Reset = true,
@@ -451,6 +452,26 @@ TEST_F(EcuSession, SupportsTheFamiliesItKnowsAlsoFromTheBootLoader)
     Dati->EcuType = EcuTypeBootLoader;
     Dati->Identity[eiBootEcuType] = 0x10;
     EXPECT_EQ(Session->CheckEcuFamily(), 0);
+}
+
+// An installer reads a code as one cause: a connection's ending shares no code with another
+// ending, nor with the firmware update's, except C01 where both mean that no ECU answered.
+TEST(EcuSessionRules, EveryEndingHasACodeOfItsOwn)
+{
+    using TUpdate = TFirmwareUpdate::TOutcome;
+    std::set<QString> updateCodes;
+    for (TUpdate outcome : {TUpdate::NotReconnected, TUpdate::NotIdentified})
+        updateCodes.insert(TFirmwareUpdate::Code({outcome}));
+    std::set<QString> seen;
+    for (TOutcome outcome : {TOutcome::NoInterface, TOutcome::ReadFailed, TOutcome::Family,
+                             TOutcome::ProgramVersion, TOutcome::NotIdentified}) {
+        const QString code = QLatin1String(TEcuSession::Code(outcome));
+        EXPECT_TRUE(code.startsWith(u'C')) << code.toStdString();
+        EXPECT_TRUE(seen.insert(code).second) << code.toStdString();
+        if (outcome != TOutcome::NoInterface)
+            EXPECT_FALSE(updateCodes.count(code)) << code.toStdString();
+    }
+    EXPECT_EQ(QLatin1String(TEcuSession::Code(TOutcome::NoInterface)), TFirmwareUpdate::Code({TUpdate::NotReconnected}));
 }
 
 TEST(EcuSessionRules, CylindersOfAResetEcuByType)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DataModuleFixture.h"
+#include "DemoCar.h"
 #include "EcuSimulator.h"
 #include "FakeClock.h"
 #include "NumberFormat.h"
@@ -62,6 +63,9 @@ protected:
         StreamDati->ClearModified();
         Sim.ClearTrace();
     }
+
+    // The car the simulator program serves in place of the family's default car.
+    void HoldDemoCar() { SetUpDemoCar(Sim); }
 
     // The built-in default configuration in memory, off line.
     void LoadOffline()

@@ -189,15 +189,18 @@ protected:
 
 TEST_F(LiveViewMail, TheFileReachesTheMailClientWholeAndItsFailuresAreShown)
 {
-    struct Case { const char* Name; int ExitCode; bool Installed; const char* Shown; };
+    // Shown null: no box; NoMailClient: our own text for it, in the chosen language.
+    struct Case { const char* Name; int ExitCode; bool Installed; const char* Shown; bool NoMailClient = false; };
+    const QString noMailClient = StreamDati->Translator->GetString(944);
+    ASSERT_FALSE(noMailClient.isEmpty());
     const Case cases[] = {
         {"run 1, \"quoted\", 'single'.txt", 0, true, nullptr},
         {"a;b $(x) `y`.txt", 0, true, nullptr},
         {"missing.txt", 2, true, "The specified attachment was not found. No message was sent."},
         {"unreadable.txt", 5, true, "The specified attachment could not be opened. No message was sent."},
         {"failed.txt", 4, true, "One or more unspecified errors occurred. No message was sent."},
-        {"no tool.txt", 3, true, "No mail client was found. No message was sent."},
-        {"no client.txt", 0, false, "No mail client was found. No message was sent."},
+        {"no tool.txt", 3, true, "", true},
+        {"no client.txt", 0, false, "", true},
     };
     OpenIn(Data.path());
     for (const Case& c : cases) {
@@ -222,6 +225,7 @@ TEST_F(LiveViewMail, TheFileReachesTheMailClientWholeAndItsFailuresAreShown)
             continue;
         }
         ASSERT_EQ(Boxes.Shown().size(), boxes + 1) << c.Name;
-        EXPECT_EQ(Boxes.Shown().back().Text, QString::fromLatin1(c.Shown)) << c.Name;
+        EXPECT_EQ(Boxes.Shown().back().Text, c.NoMailClient ? noMailClient : QString::fromLatin1(c.Shown))
+            << c.Name;
     }
 }

@@ -15,6 +15,10 @@ constexpr uint16_t NoInjector = 0xFFFF;
 constexpr int OptionWordsParam = 3;
 constexpr uint32_t PcCommandsFuelBit = 1u << 11;
 constexpr uint32_t CommandedGasBit = 1u << 12;
+// A narrow-band probe in closed loop swings from 0.16 to 0.94 V around the 0.55 V reference of a
+// 0-1 V probe (raw readings, 51 a volt).
+constexpr int ProbeReferenceRaw = 28;
+constexpr int ProbeSwingRaw = 20;
 
 uint32_t SteadyMs()
 {
@@ -78,7 +82,7 @@ std::vector<uint8_t> TLiveEngine::FrameAt(uint32_t ms, TFuel fuel)
     const double load = LoadAt(ms);
     const bool onGas = OnGas(ms, fuel);
     const int rpm = static_cast<int>(800 + 2700 * load);
-    // The lambda probes swing between lean and rich about once a second.
+    // The lambda probes swing between lean and rich about once a second, in opposite phase.
     const double swing = std::sin(2 * Pi * (ms % 1000) / 1000.0);
     const int petrolTime = PetrolTime(load);
     const int gasTime = GasTime(load, onGas);
@@ -87,7 +91,7 @@ std::vector<uint8_t> TLiveEngine::FrameAt(uint32_t ms, TFuel fuel)
     const int manifold = static_cast<int>(350 + 600 * load); // thousandths of a bar
 
     Put16(f, 0, rpm);
-    f[2] = static_cast<uint8_t>(127 + 100 * swing);
+    f[2] = static_cast<uint8_t>(ProbeReferenceRaw + ProbeSwingRaw * swing);
     f[3] = static_cast<uint8_t>(manifold * 1020 / 1000 / 10);
     Put16(f, 6, gasTime);
     Put16(f, 8, petrolTime); // the petrol ECU's time is measured on either fuel
@@ -99,7 +103,7 @@ std::vector<uint8_t> TLiveEngine::FrameAt(uint32_t ms, TFuel fuel)
     f[16] = WarmingRaw(ms, 4 * ChangeoverMs, 190, 140);
     Put16(f, 17, manifold);
     f[20] = static_cast<uint8_t>(static_cast<int8_t>(onGas ? 3 - static_cast<int>(6 * load) : 0));
-    f[21] = static_cast<uint8_t>(127 - 100 * swing);
+    f[21] = static_cast<uint8_t>(ProbeReferenceRaw - ProbeSwingRaw * swing);
     Put16(f, 24, gasTime);
     Put16(f, 28, petrolTime);
     return f;

@@ -1,8 +1,9 @@
-// ecusim: serves a simulated ECU of the first family, holding the family's default car, on a
-// pseudo-terminal. Prints the terminal's path on the first line and runs until SIGINT or SIGTERM;
-// its engine runs a drive cycle. SIGUSR1 pulls the cable (the ECU stops answering), SIGUSR2 puts
+// ecusim: serves a simulated ECU of the first family, holding the demo car, on a pseudo-terminal.
+// Prints the terminal's path on the first line and runs until SIGINT or SIGTERM; its engine runs
+// a drive cycle. SIGUSR1 pulls the cable (the ECU stops answering), SIGUSR2 puts
 // it back. --pace answers at the line speed the host set.
 #include "ComSerGas.h"
+#include "DemoCar.h"
 #include "DemoDiagnosis.h"
 #include "EcuSimulator.h"
 #include "LiveEngine.h"
@@ -11,12 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <pthread.h>
-#include <string>
 
 namespace {
-constexpr uint8_t ConfigHeaderParam = 53;
 constexpr uint8_t SelfCalibrationRpmParam = 150;
-constexpr int ConfigNameLength = 28;
 // A time of the drive cycle at idle, with the reducer warm and the ECU on gas.
 constexpr uint32_t StillAtMs = TLiveEngine::CycleMs;
 }
@@ -55,11 +53,7 @@ int main(int argc, char** argv)
         ecu.BootLoader.Identity = {0x12, EcuTypeBootLoader, 0x01, 0x04, 55, 0x00};
         ecu.NewFirmware = [](TEcuModel& fresh) { fresh.Identity[2] = 8; };
     });
-    // The configuration header: not official, and a name the program shows in place of the car's.
-    const std::string name = "Demo ECU";
-    simulator.SetParam(ConfigHeaderParam, 0, 0);
-    for (int i = 0; i < ConfigNameLength; ++i)
-        simulator.SetParam(ConfigHeaderParam, 2 + i, i < int(name.size()) ? static_cast<uint8_t>(name[size_t(i)]) : 0);
+    SetUpDemoCar(simulator);
     simulator.Edit([&engine](TEcuModel& ecu) { engine.Install(ecu); });
     SetUpDemoDiagnosis(simulator);
     // The self-calibration at 2500 rpm, two seconds a step at the program's 50 ms poll.
