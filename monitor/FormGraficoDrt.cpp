@@ -265,16 +265,21 @@ QList<QPointF> TFormGraficoDrt::Thinned(int trace, const std::vector<size_t>& ru
     points.reserve(2 * static_cast<qsizetype>(runs.size()));
     for (size_t run = 0; run + 1 < runs.size(); ++run) {
         size_t low = runs[run], high = runs[run];
+        double lowest = TraceValue(trace, low), highest = lowest;
         for (size_t row = runs[run] + 1; row != runs[run + 1]; ++row) {
             const double y = TraceValue(trace, row);
-            if (y < TraceValue(trace, low))
+            if (y < lowest) {
                 low = row;
-            if (y > TraceValue(trace, high))
+                lowest = y;
+            }
+            if (y > highest) {
                 high = row;
+                highest = y;
+            }
         }
-        points.append(QPointF(Time(std::min(low, high)), TraceValue(trace, std::min(low, high))));
+        points.append(QPointF(Time(std::min(low, high)), low < high ? lowest : highest));
         if (low != high)
-            points.append(QPointF(Time(std::max(low, high)), TraceValue(trace, std::max(low, high))));
+            points.append(QPointF(Time(std::max(low, high)), low < high ? highest : lowest));
     }
     return points;
 }
