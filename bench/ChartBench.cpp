@@ -1,10 +1,13 @@
 // Opening an hour-long recording (72,000 rows of 18 traces, one every 50 ms) in the chart window
-// and zooming it. Run by hand; prints figures, passes or fails nothing.
+// and zooming it, then opening 50 MB files of the shortest rows and of line breaks. Run by hand;
+// prints figures, passes or fails nothing.
 // Goals: the window loads, fills and draws its first frame in under 1 s; a zoom step and its undo
-// redraw each in under 100 ms (no visible stutter).
+// redraw each in under 100 ms (no visible stutter). A 50 MB file takes no more memory than a few
+// times its size while it is read and charted, and line breaks alone take next to none.
 #include "AcquisitionFile.h"
 #include "DataModuleHost.h"
 #include "FormGraficoDrt.h"
+#include "MessageBox.h"
 
 #include <QChart>
 #include <QChartView>
@@ -79,6 +82,58 @@ void Run(const QString& path)
     std::printf("zoom step, worst of 5: %.0f ms; undo: %.0f ms (goal < 100 each)\n", worst, MsSince(undo));
 }
 
+constexpr qsizetype FiftyMegabytes = 50 * 1024 * 1024;
+
+// The process's peak resident memory in MB since the last reset, which the kernel does on
+// request.
+long PeakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
+}
+
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void OpenLarge(const char* what, const QString& path, const QByteArray& header, const QByteArray& line)
+{
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(header);
+        QByteArray block;
+        for (qsizetype i = 0; i < (1 << 20) / line.size(); ++i)
+            block += line;
+        for (qsizetype written = 0; written < FiftyMegabytes; written += block.size())
+            file.write(block);
+    }
+    bool refused = false;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&refused](const TMessageBoxRequest&) {
+        refused = true;
+        return IDOK;
+    });
+    ResetPeak();
+    const long before = PeakMegabytes();
+    const auto open = TSteady::now();
+    {
+        TFormGraficoDrt chart(nullptr, path);
+        std::printf("50 MB of %s: %s in %.0f ms, peak memory +%ld MB\n", what,
+                    chart.Loaded() ? "charted" : refused ? "refused with its message" : "not opened", MsSince(open),
+                    PeakMegabytes() - before);
+    }
+    SetMessageBoxHandler(previous);
+    QFile::remove(path);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +146,9 @@ int main(int argc, char** argv)
         file.write(HourOfDriving());
         file.close();
         Run(path);
+        const QString large = folder.filePath("large.txt");
+        OpenLarge("line breaks", large, AcquisitionFile::Header(true, QDateTime::currentDateTime()), "\r\n");
+        OpenLarge("the shortest rows", large, "Ver. 1 1\r\nTEMPO", "\n0 0 0 0 0 0 0 0");
         StreamDati = nullptr;
         return 0;
     });

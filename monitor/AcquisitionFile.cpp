@@ -2,8 +2,11 @@
 
 #include "CodePage.h"
 
+#include <QBuffer>
+#include <QIODevice>
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cfloat>
@@ -12,12 +15,12 @@
 
 namespace
 {
+    using namespace AcquisitionFile;
+
     const char* const OneBankColumns = "TEMPO\tGIRI\tLAMBDA\tINJ.\tINJ.BNZ\tPRESS.\tT.RID.\tT.MOT.\tMAP\tLIV.\tSLOW\tFAST\tOX";
     const char* const SecondBankColumns = "\tLAMBDA2\tINJ2.\tINJ.BNZ2\tSLOW2\tFAST2\tOX2";
-
-    // The fields a layout carries, in file order. Integer fields are marked.
-    enum TField { fTempo, fGiri, fLambda, fInj, fInjBnz, fPress, fTRid, fTMot, fMap, fLiv,
-                  fSlow, fFast, fOx, fLambda2, fInj2, fInjBnz2, fSlow2, fFast2, fOx2 };
+    // The file is read in blocks of this size; only the line being read is kept beyond them.
+    constexpr qint64 ReadBlockSize = 64 * 1024;
 
     struct TLayout
     {
@@ -111,24 +114,25 @@ namespace
     }
 
     // A single-precision number as the file holds it: finite and within float's range.
-    bool ReadReal(const char* begin, const char* end, double& value)
+    bool ReadReal(const char* begin, const char* end, float& value)
     {
         if (begin < end && *begin == '+')
             ++begin;
-        const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
-        if (ec != std::errc() || ptr != end || !std::isfinite(value) || std::fabs(value) > FLT_MAX)
+        double read = 0;
+        const auto [ptr, ec] = std::from_chars(begin, end, read, std::chars_format::general);
+        if (ec != std::errc() || ptr != end || !std::isfinite(read) || std::fabs(read) > FLT_MAX)
             return false;
-        value = static_cast<float>(value);
+        value = static_cast<float>(read);
         return true;
     }
 
     // "Ver. <number> <variant>": the second number is the layout.
-    bool ReadVariant(const QByteArray& line, int& variant)
+    bool ReadVariant(QByteArrayView line, int& variant)
     {
         if (!line.startsWith("Ver."))
             return false;
-        const char* p = line.constData() + 4;
-        const char* end = line.constData() + line.size();
+        const char* p = line.data() + 4;
+        const char* end = line.data() + line.size();
         const char *b = nullptr, *e = nullptr;
         int first = 0;
         if (!NextToken(p, end, b, e))
@@ -149,6 +153,85 @@ namespace
         if (!NextToken(p, end, b, e))
             return false;
         return ReadInt(b, numberEnd(b, e), variant);
+    }
+
+    // Hands out a device's lines one at a time, without their line break, reading the device in
+    // blocks: a line stays valid until the next call.
+    class TLineReader
+    {
+    public:
+        explicit TLineReader(QIODevice& in) : In(in) {}
+
+        bool Next(QByteArrayView& line)
+        {
+            for (;;) {
+                const qsizetype lf = Buffer.indexOf('\n', Scanned);
+                if (lf >= 0) {
+                    line = Take(lf, lf + 1);
+                    return true;
+                }
+                if (AtEnd) {
+                    if (Start == Buffer.size())
+                        return false;
+                    line = Take(Buffer.size(), Buffer.size());
+                    return true;
+                }
+                Fill();
+            }
+        }
+
+    private:
+        QByteArrayView Take(qsizetype end, qsizetype next)
+        {
+            QByteArrayView line(Buffer.constData() + Start, end - Start);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            Start = Scanned = next;
+            return line;
+        }
+
+        // Drops the lines handed out and appends the next block.
+        void Fill()
+        {
+            Buffer.remove(0, Start);
+            Scanned = Buffer.size();
+            Start = 0;
+            Buffer.resize(Scanned + ReadBlockSize);
+            const qint64 got = In.read(Buffer.data() + Scanned, ReadBlockSize);
+            Buffer.resize(Scanned + std::max<qint64>(got, 0));
+            AtEnd = got <= 0;
+        }
+
+        QIODevice& In;
+        QByteArray Buffer;
+        qsizetype Start = 0;   // the first byte not handed out
+        qsizetype Scanned = 0; // bytes from Start up to here hold no line break
+        bool AtEnd = false;
+    };
+
+    // The fields of a row line, appended to the columns; false, with the columns partly
+    // appended, when one is missing or does not read as a number of its kind.
+    bool ReadRow(QByteArrayView line, const std::vector<TField>& fields, TContents& out)
+    {
+        const char* p = line.data();
+        const char* end = p + line.size();
+        for (TField f : fields) {
+            const char *b = nullptr, *e = nullptr;
+            if (!NextToken(p, end, b, e))
+                return false;
+            if (IsIntegerField(f)) {
+                int value = 0;
+                if (!ReadInt(b, e, value))
+                    return false;
+                out.Columns[f].Append(value);
+            } else {
+                float value = 0;
+                if (!ReadReal(b, e, value))
+                    return false;
+                out.Columns[f].Append(value);
+            }
+        }
+        return true;
     }
 
     void AppendField(QByteArray& out, const TAcquisitionRow& r, TField f)
@@ -195,37 +278,53 @@ QByteArray AcquisitionFile::Row(const TAcquisitionRow& row, bool twoBanks)
     return out;
 }
 
-bool AcquisitionFile::Parse(const QByteArray& bytes, TContents& out)
+AcquisitionFile::TContents::TContents()
+{
+    for (int f = 0; f < FieldCount; ++f)
+        Columns[f] = TColumn(IsIntegerField(static_cast<TField>(f)));
+}
+
+double AcquisitionFile::TContents::Value(TField field, size_t row) const
+{
+    const TColumn& column = Columns[field];
+    return column.Empty() ? 0 : column.At(row);
+}
+
+TAcquisitionRow AcquisitionFile::TContents::RowAt(size_t row) const
+{
+    TAcquisitionRow r;
+    for (int f = 0; f < FieldCount; ++f) {
+        const auto field = static_cast<TField>(f);
+        if (IsIntegerField(field))
+            *IntegerOf(r, field) = static_cast<int>(Value(field, row));
+        else
+            *RealOf(r, field) = Value(field, row);
+    }
+    return r;
+}
+
+bool AcquisitionFile::Read(QIODevice& in, TContents& out)
 {
     out = TContents{};
-    const QList<QByteArray> lines = bytes.split('\n');
-    auto lineAt = [&](qsizetype i) {
-        QByteArray l = lines[i];
-        if (l.endsWith('\r'))
-            l.chop(1);
-        return l;
-    };
-    if (lines.isEmpty() || !ReadVariant(lineAt(0), out.Variant))
+    TLineReader lines(in);
+    QByteArrayView line;
+    if (!lines.Next(line) || !ReadVariant(line, out.Variant) || out.Variant < 1 || out.Variant > 8)
         return false;
-    for (qsizetype i = 2; i < lines.size(); ++i) {
-        const QByteArray line = lineAt(i);
+    lines.Next(line); // the column names
+    const auto& fields = Layouts()[out.Variant - 1].Fields;
+    while (lines.Next(line)) {
         if (line.isEmpty())
             continue;
-        if (out.Variant < 1 || out.Variant > 8)
+        if (!ReadRow(line, fields, out))
             return false;
-        const auto& fields = Layouts()[out.Variant - 1].Fields;
-        TAcquisitionRow row;
-        const char* p = line.constData();
-        const char* end = p + line.size();
-        for (TField f : fields) {
-            const char *b = nullptr, *e = nullptr;
-            if (!NextToken(p, end, b, e))
-                return false;
-            const bool ok = IsIntegerField(f) ? ReadInt(b, e, *IntegerOf(row, f)) : ReadReal(b, e, *RealOf(row, f));
-            if (!ok)
-                return false;
-        }
-        out.Rows.push_back(row);
+        ++out.RowCount;
     }
-    return true;
+    return out.RowCount > 0;
+}
+
+bool AcquisitionFile::Parse(const QByteArray& bytes, TContents& out)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    return buffer.open(QIODevice::ReadOnly) && Read(buffer, out);
 }

@@ -36,29 +36,28 @@ struct TTrace
     int TextId; // 0: Title only
     const char* Title;
     double Scale;
-    double TAcquisitionRow::*Real; // null for the integer fields below
-    int TAcquisitionRow::*Integer;
+    AcquisitionFile::TField Field;
 };
 
 const TTrace Traces[TFormGraficoDrt::SeriesCount] = {
-    {"Series1", Qt::red, false, 235, " x 1000", 0.001, nullptr, &TAcquisitionRow::Giri},
-    {"Series5", QColor(0xc0, 0xc0, 0xc0), false, 236, "", 1, &TAcquisitionRow::Lambda, nullptr},
-    {"Series6", QColor(0x80, 0x80, 0x80), false, 237, "", 1, &TAcquisitionRow::Inj, nullptr},
-    {"Series7", QColor(0xff, 0x00, 0xff), false, 238, "", 1, &TAcquisitionRow::InjBnz, nullptr},
-    {"Series9", Qt::black, false, 240, "", 1, &TAcquisitionRow::Press, nullptr},
-    {"Series11", QColor(0x00, 0xff, 0x00), false, 241, " x 10", 0.1, &TAcquisitionRow::TRid, nullptr},
-    {"Series2", QColor(0x00, 0xff, 0x00), false, 242, " x 10", 0.1, &TAcquisitionRow::TMot, nullptr},
-    {"Series3", QColor(0xff, 0xff, 0x00), false, 0, "MAP", 1, &TAcquisitionRow::Map, nullptr},
-    {"Series4", QColor(255, 128, 0), false, 0, "Level x 10", 0.1, nullptr, &TAcquisitionRow::Liv},
-    {"Series8", QColor(243, 156, 53), true, 0, "Corr.Slow x 10", 0.1, &TAcquisitionRow::Slow, nullptr},
-    {"Series10", QColor(241, 76, 20), true, 0, "Corr.Fast x 10", 0.1, &TAcquisitionRow::Fast, nullptr},
-    {"Series15", QColor(78, 151, 168), true, 0, "Ox.Sens.", 1, &TAcquisitionRow::Ox, nullptr},
-    {"Series13", QColor(0x00, 0x80, 0x80), false, 243, "", 1, &TAcquisitionRow::Lambda2, nullptr},
-    {"Series12", QColor(0xc0, 0xc0, 0xc0), false, 244, "", 1, &TAcquisitionRow::Inj2, nullptr},
-    {"Series14", QColor(0x80, 0x80, 0x80), false, 245, "", 1, &TAcquisitionRow::InjBnz2, nullptr},
-    {"Series16", QColor(43, 64, 107), true, 0, "Corr.Slow 2 x 10", 0.1, &TAcquisitionRow::Slow2, nullptr},
-    {"Series17", QColor(29, 123, 99), true, 0, "Corr.Fast 2 x 10", 0.1, &TAcquisitionRow::Fast2, nullptr},
-    {"Series18", QColor(179, 8, 14), true, 0, "Ox.Sens. 2", 1, &TAcquisitionRow::Ox2, nullptr},
+    {"Series1", Qt::red, false, 235, " x 1000", 0.001, AcquisitionFile::fGiri},
+    {"Series5", QColor(0xc0, 0xc0, 0xc0), false, 236, "", 1, AcquisitionFile::fLambda},
+    {"Series6", QColor(0x80, 0x80, 0x80), false, 237, "", 1, AcquisitionFile::fInj},
+    {"Series7", QColor(0xff, 0x00, 0xff), false, 238, "", 1, AcquisitionFile::fInjBnz},
+    {"Series9", Qt::black, false, 240, "", 1, AcquisitionFile::fPress},
+    {"Series11", QColor(0x00, 0xff, 0x00), false, 241, " x 10", 0.1, AcquisitionFile::fTRid},
+    {"Series2", QColor(0x00, 0xff, 0x00), false, 242, " x 10", 0.1, AcquisitionFile::fTMot},
+    {"Series3", QColor(0xff, 0xff, 0x00), false, 0, "MAP", 1, AcquisitionFile::fMap},
+    {"Series4", QColor(255, 128, 0), false, 0, "Level x 10", 0.1, AcquisitionFile::fLiv},
+    {"Series8", QColor(243, 156, 53), true, 0, "Corr.Slow x 10", 0.1, AcquisitionFile::fSlow},
+    {"Series10", QColor(241, 76, 20), true, 0, "Corr.Fast x 10", 0.1, AcquisitionFile::fFast},
+    {"Series15", QColor(78, 151, 168), true, 0, "Ox.Sens.", 1, AcquisitionFile::fOx},
+    {"Series13", QColor(0x00, 0x80, 0x80), false, 243, "", 1, AcquisitionFile::fLambda2},
+    {"Series12", QColor(0xc0, 0xc0, 0xc0), false, 244, "", 1, AcquisitionFile::fInj2},
+    {"Series14", QColor(0x80, 0x80, 0x80), false, 245, "", 1, AcquisitionFile::fInjBnz2},
+    {"Series16", QColor(43, 64, 107), true, 0, "Corr.Slow 2 x 10", 0.1, AcquisitionFile::fSlow2},
+    {"Series17", QColor(29, 123, 99), true, 0, "Corr.Fast 2 x 10", 0.1, AcquisitionFile::fFast2},
+    {"Series18", QColor(179, 8, 14), true, 0, "Ox.Sens. 2", 1, AcquisitionFile::fOx2},
 };
 
 constexpr int FirstSecondBankSeries = 12;
@@ -164,30 +163,24 @@ bool TFormGraficoDrt::Load(const QString& fileName)
     QFile file(fileName);
     if (!file.exists())
         return false;
-    AcquisitionFile::TContents contents;
-    if (!file.open(QIODevice::ReadOnly) || !AcquisitionFile::Parse(file.readAll(), contents)) {
+    if (!file.open(QIODevice::ReadOnly) || !AcquisitionFile::Read(file, Contents)) {
+        Contents = {};
         ShowMessageBox(this, Text(234), QApplication::applicationName(), MB_OK | MB_ICONSTOP);
         return false;
     }
-    const bool secondBank = AcquisitionFile::HasSecondBank(contents.Variant);
+    const bool secondBank = AcquisitionFile::HasSecondBank(Contents.Variant);
     double minimum = 0, maximum = 0;
     for (int i = 0; i < SeriesCount; ++i) {
-        const TTrace& t = Traces[i];
-        std::vector<QPointF>& points = Points[static_cast<size_t>(i)];
-        points.clear();
-        if (i < FirstSecondBankSeries || secondBank) {
-            points.reserve(contents.Rows.size());
-            for (const TAcquisitionRow& row : contents.Rows) {
-                const double y = (t.Real ? row.*t.Real : row.*t.Integer) * t.Scale;
-                minimum = std::min(minimum, y);
-                maximum = std::max(maximum, y);
-                points.emplace_back(row.Tempo * 0.001, y);
-            }
+        const bool shown = i < FirstSecondBankSeries || secondBank;
+        for (size_t row = 0; shown && row < Contents.RowCount; ++row) {
+            const double y = TraceValue(i, row);
+            minimum = std::min(minimum, y);
+            maximum = std::max(maximum, y);
         }
-        Series[static_cast<size_t>(i)]->setVisible(i < FirstSecondBankSeries || secondBank);
+        Series[static_cast<size_t>(i)]->setVisible(shown);
     }
-    const double start = contents.Rows.empty() ? 0 : contents.Rows.front().Tempo * 0.001;
-    const double end = contents.Rows.empty() ? 1 : contents.Rows.back().Tempo * 0.001;
+    const double start = Time(0);
+    const double end = Time(Contents.RowCount - 1);
     Chart->axes(Qt::Vertical).first()->setRange(minimum, maximum > minimum ? maximum : minimum + 1);
     auto* x = static_cast<QValueAxis*>(Chart->axes(Qt::Horizontal).first());
     x->setRange(start, end > start ? end : start + 1);
@@ -196,42 +189,100 @@ bool TFormGraficoDrt::Load(const QString& fileName)
     return true;
 }
 
+double TFormGraficoDrt::Time(size_t row) const
+{
+    return Contents.Value(AcquisitionFile::fTempo, row) * 0.001;
+}
+
+double TFormGraficoDrt::TraceValue(int trace, size_t row) const
+{
+    return Contents.Value(Traces[trace].Field, row) * Traces[trace].Scale;
+}
+
+// Splits the rows first..last into runs of one pixel column each; the row before from is a run
+// of its own. Returns where each run starts, and last.
+std::vector<size_t> TFormGraficoDrt::ColumnRuns(size_t first, size_t last, double from, double width) const
+{
+    std::vector<size_t> starts;
+    for (size_t row = first; row != last;) {
+        starts.push_back(row);
+        const double x = Time(row);
+        const double runEnd = x < from ? from : from + (std::floor((x - from) / width) + 1) * width;
+        for (++row; row != last && Time(row) < runEnd; ++row) {
+        }
+    }
+    starts.push_back(last);
+    return starts;
+}
+
 void TFormGraficoDrt::ShowRange(double from, double to)
 {
     // Two pixels a column: wide enough for pens of width 2, few enough points to redraw at once.
-    const int columns = std::max(ChartDrt->width(), DesignedWindowSize.width()) / 2;
-    const auto byX = [](const QPointF& p, double x) { return p.x() < x; };
-    for (size_t i = 0; i < Series.size(); ++i) {
-        const std::vector<QPointF>& all = Points[i];
-        // One point beyond each end, so that the lines run to the edges.
-        auto first = std::lower_bound(all.begin(), all.end(), from, byX);
-        auto last = std::lower_bound(first, all.end(), to, byX);
-        if (first != all.begin())
-            --first;
-        if (last != all.end())
-            ++last;
+    const size_t columns = static_cast<size_t>(std::max(ChartDrt->width(), DesignedWindowSize.width()) / 2);
+    // One row beyond each end, so that the lines run to the edges.
+    size_t first = FirstRowFrom(from);
+    size_t last = FirstRowFrom(to);
+    if (first > 0)
+        --first;
+    if (last < Contents.RowCount)
+        ++last;
+    const bool thinned = last - first > 2 * columns;
+    const std::vector<size_t> runs = thinned ? ColumnRuns(first, last, from, (to - from) / columns) : std::vector<size_t>{};
+    const bool secondBank = AcquisitionFile::HasSecondBank(Contents.Variant);
+    for (int i = 0; i < SeriesCount; ++i) {
         QList<QPointF> shown;
-        if (last - first <= 2 * columns) {
-            shown = QList<QPointF>(first, last);
-        } else {
-            shown.reserve(2 * columns + 2);
-            const double width = (to - from) / columns;
-            for (auto p = first; p != last;) {
-                const double bucketEnd = p->x() < from ? from : from + (std::floor((p->x() - from) / width) + 1) * width;
-                auto low = p, high = p;
-                for (; p != last && (p->x() < bucketEnd || p == low); ++p) {
-                    if (p->y() < low->y())
-                        low = p;
-                    if (p->y() > high->y())
-                        high = p;
-                }
-                shown.append(low->x() <= high->x() ? *low : *high);
-                if (low != high)
-                    shown.append(low->x() <= high->x() ? *high : *low);
+        if (i < FirstSecondBankSeries || secondBank)
+            shown = thinned ? Thinned(i, runs) : Points(i, first, last);
+        Series[static_cast<size_t>(i)]->replace(shown);
+    }
+}
+
+size_t TFormGraficoDrt::FirstRowFrom(double time) const
+{
+    size_t low = 0, high = Contents.RowCount;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (Time(middle) < time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+QList<QPointF> TFormGraficoDrt::Points(int trace, size_t first, size_t last) const
+{
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(last - first));
+    for (size_t row = first; row != last; ++row)
+        points.append(QPointF(Time(row), TraceValue(trace, row)));
+    return points;
+}
+
+// The lowest and the highest value of each run, in the order of their times.
+QList<QPointF> TFormGraficoDrt::Thinned(int trace, const std::vector<size_t>& runs) const
+{
+    QList<QPointF> points;
+    points.reserve(2 * static_cast<qsizetype>(runs.size()));
+    for (size_t run = 0; run + 1 < runs.size(); ++run) {
+        size_t low = runs[run], high = runs[run];
+        double lowest = TraceValue(trace, low), highest = lowest;
+        for (size_t row = runs[run] + 1; row != runs[run + 1]; ++row) {
+            const double y = TraceValue(trace, row);
+            if (y < lowest) {
+                low = row;
+                lowest = y;
+            }
+            if (y > highest) {
+                high = row;
+                highest = y;
             }
         }
-        Series[i]->replace(shown);
+        points.append(QPointF(Time(std::min(low, high)), low < high ? lowest : highest));
+        if (low != high)
+            points.append(QPointF(Time(std::max(low, high)), low < high ? highest : lowest));
     }
+    return points;
 }
 
 void TFormGraficoDrt::MenuAnnullaZoomClick()

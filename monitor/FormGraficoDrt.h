@@ -1,11 +1,14 @@
 // TFormGraficoDrt: a recorded acquisition as a line chart of up to 18 traces against time, with
 // rubber-band zoom and its undo, printing, and the trace dialog that switches traces on and off.
-// The file is read once; each trace gets, in one call per zoom, only the points its pixels can
-// show.
+// The file is read once and its values kept flat per field; each trace gets, in one call per
+// zoom, only the points its pixels can show.
 #pragma once
+
+#include "AcquisitionFile.h"
 
 #include <QDialog>
 
+#include <QList>
 #include <QPointF>
 
 #include <array>
@@ -64,8 +67,16 @@ private:
     // Hands each visible trace the points of the time range from..to, thinned to the lowest and
     // highest value per pixel column where there are more points than pixels.
     void ShowRange(double from, double to);
+    // A row's time in seconds, and a trace's value in it as the chart draws it.
+    double Time(size_t row) const;
+    double TraceValue(int trace, size_t row) const;
+    // The first row at or after a time.
+    size_t FirstRowFrom(double time) const;
+    std::vector<size_t> ColumnRuns(size_t first, size_t last, double from, double width) const;
+    QList<QPointF> Points(int trace, size_t first, size_t last) const;
+    QList<QPointF> Thinned(int trace, const std::vector<size_t>& runs) const;
 
-    std::array<std::vector<QPointF>, SeriesCount> Points; // the whole file, per trace
+    AcquisitionFile::TContents Contents; // the whole file
 
     bool IsLoaded = false;
 };

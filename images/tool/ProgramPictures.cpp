@@ -549,7 +549,7 @@ std::vector<TNamedPicture> Pictures()
     for (const auto& [button, glyph] : buttons)
         for (const auto& [suffix, state] : states)
             pictures.emplace_back(QLatin1String(button) + QLatin1String(suffix),
-                                  Drawn(128, 128, [&](QPainter& painter) { PaintButton(painter, glyph, state); }));
+                                  Drawn(128, 128, [glyph = glyph, state = state](QPainter& painter) { PaintButton(painter, glyph, state); }));
 
     pictures.emplace_back(QStringLiteral("ImageVix"), Drawn(74, 74, PaintWirelessIcon));
     pictures.emplace_back(QStringLiteral("ImageREG"), Drawn(120, 60, PaintApprovalBadge));
@@ -560,7 +560,7 @@ std::vector<TNamedPicture> Pictures()
                                                               {"ImageServiceOnPswdAlrt", Amber, true}};
     for (const auto& [name, disc, padlock] : services)
         pictures.emplace_back(QLatin1String(name),
-                              Drawn(48, 48, [&](QPainter& painter) { PaintServiceIcon(painter, disc, padlock); }));
+                              Drawn(48, 48, [disc = disc, padlock = padlock](QPainter& painter) { PaintServiceIcon(painter, disc, padlock); }));
 
     pictures.emplace_back(QStringLiteral("ImagePetrolFuel"), Drawn(32, 32, PaintPetrolFuel));
     pictures.emplace_back(QStringLiteral("ImageGasFuel"), Drawn(32, 32, PaintGasFuel));
@@ -577,7 +577,7 @@ std::vector<TNamedPicture> Pictures()
 
     for (const auto& [suffix, state] : states)
         pictures.emplace_back(QStringLiteral("PageButton") + QLatin1String(suffix),
-                              Drawn(132, 34, [&](QPainter& painter) { PaintPageButton(painter, state); }));
+                              Drawn(132, 34, [state = state](QPainter& painter) { PaintPageButton(painter, state); }));
     pictures.emplace_back(QStringLiteral("ImageRedBall"),
                           Drawn(16, 16, [](QPainter& painter) { PaintBall(painter, Alarm); }));
     pictures.emplace_back(QStringLiteral("ImageGreenBall"),
@@ -585,7 +585,7 @@ std::vector<TNamedPicture> Pictures()
     const std::tuple<const char*, QColor, char> obd[] = {
         {"ImageObdOk", Teal, 'v'}, {"ImageObdKo", Slate, 'x'}, {"ImageObdInfo", Steel, 'i'}, {"ImageObdError", Alarm, '!'}};
     for (const auto& [name, disc, mark] : obd)
-        pictures.emplace_back(QLatin1String(name), Drawn(32, 32, [&](QPainter& painter) { PaintObd(painter, disc, mark); }));
+        pictures.emplace_back(QLatin1String(name), Drawn(32, 32, [disc = disc, mark = mark](QPainter& painter) { PaintObd(painter, disc, mark); }));
 
     const std::vector<QImage> tiles = FrameTiles();
     const std::pair<const char*, int> frame[] = {{"TopLeft", 0},    {"TopCenter", 1},    {"TopRight", 2},

@@ -71,12 +71,12 @@ TEST(AcquisitionFileTest, WhatTheWriterWritesTheReaderReadsBack)
         AcquisitionFile::TContents read;
         ASSERT_TRUE(AcquisitionFile::Parse(file, read)) << twoBanks;
         EXPECT_EQ(read.Variant, twoBanks ? 8 : 7);
-        ASSERT_EQ(read.Rows.size(), 2u);
-        EXPECT_EQ(read.Rows[1].Tempo, 200);
-        EXPECT_EQ(read.Rows[1].Giri, 900);
-        EXPECT_EQ(read.Rows[0].Liv, 45);
-        EXPECT_FLOAT_EQ(read.Rows[0].Slow, -3.125);
-        EXPECT_FLOAT_EQ(read.Rows[0].Ox2, twoBanks ? 0.65 : 0);
+        ASSERT_EQ(read.RowCount, 2u);
+        EXPECT_EQ(read.RowAt(1).Tempo, 200);
+        EXPECT_EQ(read.RowAt(1).Giri, 900);
+        EXPECT_EQ(read.RowAt(0).Liv, 45);
+        EXPECT_FLOAT_EQ(read.RowAt(0).Slow, -3.125);
+        EXPECT_FLOAT_EQ(read.RowAt(0).Ox2, twoBanks ? 0.65 : 0);
     }
 }
 
@@ -93,10 +93,10 @@ TEST(AcquisitionFileTest, ReadsEveryLayoutAndLeavesTheFieldsItLacksAtZero)
         AcquisitionFile::TContents read;
         ASSERT_TRUE(AcquisitionFile::Parse(Fixture(c.Variant), read)) << c.Variant;
         EXPECT_EQ(read.Variant, c.Variant);
-        ASSERT_EQ(read.Rows.size(), 2u) << c.Variant;
-        const TAcquisitionRow& r = read.Rows[0];
-        EXPECT_EQ(read.Rows[1].Tempo, 1500) << c.Variant;
-        EXPECT_EQ(read.Rows[1].Giri, 2500) << c.Variant;
+        ASSERT_EQ(read.RowCount, 2u) << c.Variant;
+        const TAcquisitionRow r = read.RowAt(0);
+        EXPECT_EQ(read.RowAt(1).Tempo, 1500) << c.Variant;
+        EXPECT_EQ(read.RowAt(1).Giri, 2500) << c.Variant;
         EXPECT_FLOAT_EQ(r.TMot, 35) << c.Variant;
         EXPECT_EQ(r.Map != 0, c.Map) << c.Variant;
         EXPECT_EQ(r.Liv != 0, c.Level) << c.Variant;
@@ -126,14 +126,20 @@ TEST(AcquisitionFileTest, RefusesWhatItCannotRead)
         {"a very long line", head + good + "\t" + QByteArray(100000, '7'), true, 1},
         {"a very long bad line", head + QByteArray(100000, '7'), false, 0},
         {"layout 9 with rows", "Ver. 1 9\r\nTEMPO\r\n" + good, false, 0},
-        {"layout 9 without rows", "Ver. 1 9\r\nTEMPO", true, 0},
-        {"header and columns only", head, true, 0},
+        {"layout 9 without rows", "Ver. 1 9\r\nTEMPO", false, 0},
+        {"header and columns only", head, false, 0},
+        {"header line only", "Ver. 1 7 x", false, 0},
+        {"header and blank lines only", head + QByteArray(200000, '\n'), false, 0},
+        {"line breaks only", QByteArray(1000, '\n'), false, 0},
+        {"a last row without a line break", head + good + "\r\n" + good, true, 2},
+        {"a row across the reader's blocks", head + QByteArray(70000, '\n') + good, true, 1},
     };
     for (const Case& c : cases) {
         AcquisitionFile::TContents read;
         EXPECT_EQ(AcquisitionFile::Parse(c.Bytes, read), c.Ok) << c.Name;
         if (c.Ok) {
-            EXPECT_EQ(read.Rows.size(), size_t(c.Rows)) << c.Name;
+            EXPECT_EQ(read.RowCount, size_t(c.Rows)) << c.Name;
+            EXPECT_EQ(read.RowAt(c.Rows - 1).Giri, 2000) << c.Name;
         }
     }
 }

@@ -50,10 +50,10 @@ TEST_F(AcquisitionRecorderTest, RowsFollowTheHeaderAndTakeTheirTimeFromTheStart)
     recorder.Close();
     AcquisitionFile::TContents read;
     ASSERT_TRUE(AcquisitionFile::Parse(Read(recorder.TempName()), read));
-    ASSERT_EQ(read.Rows.size(), 2u);
-    EXPECT_EQ(read.Rows[0].Tempo, 50);
-    EXPECT_EQ(read.Rows[1].Tempo, 0x164);
-    EXPECT_EQ(read.Rows[1].Lambda2, 0);
+    ASSERT_EQ(read.RowCount, 2u);
+    EXPECT_EQ(read.RowAt(0).Tempo, 50);
+    EXPECT_EQ(read.RowAt(1).Tempo, 0x164);
+    EXPECT_EQ(read.RowAt(1).Lambda2, 0);
 }
 
 TEST_F(AcquisitionRecorderTest, SavingReplacesTheOldFileOrKeepsBoth)

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QValueAxis>
 
+#include <functional>
+
 namespace {
 
 QString Fixture(int variant)
@@ -76,6 +78,50 @@ TEST_F(ChartWindow, FillsTheTracesOfEachLayoutAndHidesTheSecondBankOfOneBankFile
     EXPECT_TRUE(Boxes.Shown().empty());
 }
 
+TEST_F(ChartWindow, EachTraceChartsItsOwnFieldOfEveryRowAtItsScale)
+{
+    // Every field of a row differs from the others, so that a trace showing another's field shows.
+    auto rowAt = [](int i) {
+        TAcquisitionRow r;
+        r.Tempo = 40 * i;
+        r.Giri = 1000 + i;
+        double* reals[] = {&r.Lambda, &r.Inj, &r.InjBnz, &r.Press, &r.TRid, &r.TMot, &r.Map, &r.Slow,
+                           &r.Fast, &r.Ox, &r.Lambda2, &r.Inj2, &r.InjBnz2, &r.Slow2, &r.Fast2, &r.Ox2};
+        for (size_t f = 0; f < std::size(reals); ++f)
+            *reals[f] = 0.5 * (f + 1) + 0.125 * i;
+        r.Liv = 30 + i;
+        return r;
+    };
+    QByteArray bytes = AcquisitionFile::Header(true, QDateTime::currentDateTime());
+    for (int i = 0; i < 3; ++i)
+        bytes += AcquisitionFile::Row(rowAt(i), true);
+    TFormGraficoDrt chart(nullptr, Write("fields.txt", bytes));
+    ASSERT_TRUE(chart.Loaded());
+
+    struct Trace { const char* Name; std::function<double(const TAcquisitionRow&)> Value; };
+    const Trace traces[] = {
+        {"Series1", [](auto& r) { return r.Giri * 0.001; }}, {"Series5", [](auto& r) { return r.Lambda; }},
+        {"Series6", [](auto& r) { return r.Inj; }},          {"Series7", [](auto& r) { return r.InjBnz; }},
+        {"Series9", [](auto& r) { return r.Press; }},        {"Series11", [](auto& r) { return r.TRid * 0.1; }},
+        {"Series2", [](auto& r) { return r.TMot * 0.1; }},   {"Series3", [](auto& r) { return r.Map; }},
+        {"Series4", [](auto& r) { return r.Liv * 0.1; }},    {"Series8", [](auto& r) { return r.Slow * 0.1; }},
+        {"Series10", [](auto& r) { return r.Fast * 0.1; }},  {"Series15", [](auto& r) { return r.Ox; }},
+        {"Series13", [](auto& r) { return r.Lambda2; }},     {"Series12", [](auto& r) { return r.Inj2; }},
+        {"Series14", [](auto& r) { return r.InjBnz2; }},     {"Series16", [](auto& r) { return r.Slow2 * 0.1; }},
+        {"Series17", [](auto& r) { return r.Fast2 * 0.1; }}, {"Series18", [](auto& r) { return r.Ox2; }},
+    };
+    ASSERT_EQ(std::size(traces), chart.Series.size());
+    for (size_t t = 0; t < std::size(traces); ++t) {
+        QLineSeries* series = chart.Series[t];
+        EXPECT_EQ(series->objectName(), traces[t].Name);
+        ASSERT_EQ(series->count(), 3) << traces[t].Name;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(series->at(i).x(), 0.04 * i) << traces[t].Name << " row " << i;
+            EXPECT_FLOAT_EQ(series->at(i).y(), traces[t].Value(rowAt(i))) << traces[t].Name << " row " << i;
+        }
+    }
+}
+
 TEST_F(ChartWindow, RefusesAnUnreadableFileWithItsMessageAndIgnoresAMissingOne)
 {
     struct Case { const char* Name; QByteArray Bytes; bool Loaded; bool Message; };
@@ -83,7 +129,10 @@ TEST_F(ChartWindow, RefusesAnUnreadableFileWithItsMessageAndIgnoresAMissingOne)
         {"empty.txt", "", false, true},
         {"short row.txt", "Ver. 1 7\r\nTEMPO\r\n0\t1\t2", false, true},
         {"junk.txt", QByteArray(70000, '\x01'), false, true},
-        {"columns only.txt", "Ver. 1 99\r\nTEMPO", true, false},
+        {"layout 99.txt", "Ver. 1 99\r\nTEMPO", false, true},
+        {"header only.txt", AcquisitionFile::Header(false, QDateTime::currentDateTime()), false, true},
+        {"header line only.txt", "Ver. 1 7 real time data ECU8302, 1 June 2026\r\n", false, true},
+        {"blank lines.txt", AcquisitionFile::Header(true, QDateTime::currentDateTime()) + QByteArray(100000, '\n'), false, true},
     };
     for (const Case& c : cases) {
         const size_t before = Boxes.Shown().size();
@@ -98,7 +147,7 @@ TEST_F(ChartWindow, RefusesAnUnreadableFileWithItsMessageAndIgnoresAMissingOne)
     }
     TFormGraficoDrt missing(nullptr, Folder.filePath("none.txt"));
     EXPECT_FALSE(missing.Loaded());
-    EXPECT_EQ(Boxes.Shown().size(), 3u);
+    EXPECT_EQ(Boxes.Shown().size(), std::size(cases));
 }
 
 TEST_F(ChartWindow, TheCaptionCarriesTheNameUpToItsFirstPoint)
