@@ -4,6 +4,7 @@
 #pragma once
 
 #include "EcuSession.h"
+#include "LiveIndicators.h"
 #include "LiveValues.h"
 
 #include <QMainWindow>
@@ -264,6 +265,7 @@ private:
     void DecodeLiveFrame();
     void ShowLiveValues();
     void ShowLambdaProbes();
+    void ShowErrorVerdict(TLiveIndicators::TErrorVerdict verdict);
     void ShowFuelAndLevel();
     void RunSlowCycle();
     void SetFirmwareUpdateAvailable(bool available);
@@ -311,6 +313,8 @@ private:
     void ShowEcuStatus(TCaptionPanel* panel, bool connected) const;
     // "Config: <name>" and the word for the fuel of the configuration in memory.
     QString ConfigCaption() const;
+    // "Firmware: <major>.<minor>" of the connected ECU; empty without one.
+    QString FirmwareCaption(bool connected) const;
     QString FuelCaption() const;
     void ShowConfigStatus(TCaptionPanel* config, TCaptionPanel* firmware, QLabel* gplCng) const;
 

@@ -249,9 +249,11 @@ void TFormMain::WMEcuStatus(uintptr_t wParam, intptr_t lParam)
     case esDisconnected:
         ShowSession(false);
         // The gauges beside it show what the data module holds: nothing once the link is lost. A
-        // transfer keeps the line, and the display, to itself.
+        // transfer keeps the line, and the display, to itself. Without an ECU no error state is
+        // known.
         if (!StreamDati->TransferBusy)
             ShowLiveFrame();
+        ShowErrorVerdict(TLiveIndicators::TErrorVerdict::Unknown);
         break;
     case esConnected:
         ShowSession(true);
@@ -286,9 +288,7 @@ void TFormMain::WMEcuStatus(uintptr_t wParam, intptr_t lParam)
 
 void TFormMain::ShowSession(bool connected)
 {
-    const QString firmware = connected ? TextFirmware + QStringLiteral(": ") + QString::number(StreamDati->FirmwareMajor) +
-                                             u'.' + QString::number(StreamDati->FirmwareMinor)
-                                       : QString();
+    const QString firmware = FirmwareCaption(connected);
     for (auto [ecu, firmwarePanel] : {std::pair{PanelEcu, PanelFirmware},
                                       std::pair{FormConfig ? FormConfig->PanelEcu : nullptr,
                                                 FormConfig ? FormConfig->PanelFirmware : nullptr}}) {

@@ -4,6 +4,7 @@
 #include "FormMain.h"
 
 #include "ButtonImage.h"
+#include "ClickableLabel.h"
 #include "Clock.h"
 #include "FormService.h"
 #include "ImageButton.h"
@@ -37,8 +38,6 @@ constexpr unsigned LastTick = 100;
 constexpr unsigned SlowCycleTicks = 20;
 constexpr uint32_t SlowCyclePauseMs = 2;
 constexpr uint32_t FuelSwitchPauseMs = 500;
-constexpr int ErrorWords = 5;
-constexpr int ErrorWordsKind = 1;
 constexpr int PcCommandsFuelOption = 4;
 constexpr int CommandedGasOption = 5;
 constexpr int ServiceCountdownFlag = 0;
@@ -80,17 +79,19 @@ public:
     // The spare height goes below the last row.
     ~TGaugePanel() { Grid->setRowStretch(Grid->rowCount(), 1); }
 
-    QLabel* Label(const char* name, const QString& text, Qt::Alignment alignment, QWidget* parent = nullptr) const
+    template <typename LabelType = QLabel>
+    LabelType* Label(const char* name, const QString& text, Qt::Alignment alignment, QWidget* parent = nullptr) const
     {
-        auto* label = new QLabel(text, parent ? parent : Panel);
+        auto* label = new LabelType(text, parent ? parent : Panel);
         label->setObjectName(QLatin1String(name));
         label->setAlignment(alignment);
         return label;
     }
 
-    QLabel* Caption(const char* name, const QString& text) const
+    template <typename LabelType = QLabel>
+    LabelType* Caption(const char* name, const QString& text) const
     {
-        QLabel* caption = Label(name, text, Qt::AlignHCenter | Qt::AlignBottom);
+        auto* caption = Label<LabelType>(name, text, Qt::AlignHCenter | Qt::AlignBottom);
         caption->setMargin(1);
         return caption;
     }
@@ -259,13 +260,15 @@ void TFormMain::CreateLiveGauges()
     for (QLabel* hidden : {LabelCorrGas, LabCorrGas, LabUnitCorrGas})
         hidden->hide();
 
-    LabelError = g.Caption("LabelError", QStringLiteral("Diagnosi"));
+    auto* errorCaption = g.Caption<TClickableLabel>("LabelError", QStringLiteral("Diagnosi"));
+    connect(errorCaption, &TClickableLabel::clicked, this, &TFormMain::ImageErrorClick);
+    LabelError = errorCaption;
     QWidget* errorSpot = g.Spot(ProgramImage(QStringLiteral("ImageError")).width());
     ImageError = g.PictureButton("ImageError", errorSpot);
-    ImageError->hide();
     connect(ImageError, &QToolButton::clicked, this, &TFormMain::ImageErrorClick);
     ImageNotError = g.Picture("ImageNotError", errorSpot);
     g.AddColumn(LabelError, {{errorSpot}});
+    ShowErrorVerdict(TLiveIndicators::TErrorVerdict::Unknown);
 }
 
 // ---- Data tick
@@ -309,8 +312,14 @@ void TFormMain::ShowLiveValues()
 
 void TFormMain::ShowLambdaProbes()
 {
-    TLiveIndicators::ShowProbeCaption(LabelLambda, Live.ProbeCaption(*StreamDati, 1));
-    TLiveIndicators::ShowProbeCaption(LabelLambda2, Live.ProbeCaption(*StreamDati, 2));
+    const bool connected = IsEcuConnected();
+    TLiveIndicators::ShowProbeCaption(LabelLambda, Live.ProbeCaption(*StreamDati, 1, connected));
+    TLiveIndicators::ShowProbeCaption(LabelLambda2, Live.ProbeCaption(*StreamDati, 2, connected));
+}
+
+void TFormMain::ShowErrorVerdict(TLiveIndicators::TErrorVerdict verdict)
+{
+    TLiveIndicators::ShowErrorVerdict(ImageError, ImageNotError, LabelError, verdict);
 }
 
 // On gas: the gas symbol. Changing over: petrol, with the gas symbol blinking. Otherwise petrol.
@@ -325,12 +334,7 @@ void TFormMain::ShowFuelAndLevel()
 void TFormMain::RunSlowCycle()
 {
     Sleep(SlowCyclePauseMs);
-    bool errors = false;
-    for (int i = 0; i < ErrorWords && !errors; ++i)
-        errors = StreamDati->GetDiagnosisWord(i, ErrorWordsKind) != 0;
-    ImageError->setVisible(errors);
-    LabelError->setEnabled(errors);
-    ImageNotError->setVisible(!errors);
+    ShowErrorVerdict(TLiveIndicators::ReadErrorVerdict(*StreamDati, IsEcuConnected()));
     Sleep(SlowCyclePauseMs);
     StreamDati->SetLiveRequest(TStreamDati::DefaultLiveRequest());
     StreamDati->TimerIOTimer();

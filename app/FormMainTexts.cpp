@@ -157,9 +157,16 @@ void TFormMain::ShowEcuStatus(TCaptionPanel* panel, bool connected) const
 void TFormMain::ShowConfigStatus(TCaptionPanel* config, TCaptionPanel* firmware, QLabel* gplCng) const
 {
     config->SetCaption(ConfigCaption());
-    firmware->SetCaption(TextFirmware + QStringLiteral(": ") + QString::number(StreamDati->FirmwareMajor) + u'.' +
-                         QString::number(StreamDati->FirmwareMinor));
+    firmware->SetCaption(FirmwareCaption(IsEcuConnected()));
     gplCng->setText(FuelCaption());
+}
+
+QString TFormMain::FirmwareCaption(bool connected) const
+{
+    if (!connected)
+        return {};
+    return TextFirmware + QStringLiteral(": ") + QString::number(StreamDati->FirmwareMajor) + u'.' +
+           QString::number(StreamDati->FirmwareMinor);
 }
 
 QString TFormMain::ConfigCaption() const

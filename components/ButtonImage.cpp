@@ -2,6 +2,8 @@
 
 #include <QEnterEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 TButtonImage::TButtonImage(QWidget* Owner)
     : QPushButton(Owner)
@@ -11,10 +13,10 @@ TButtonImage::TButtonImage(QWidget* Owner)
 
 QPixmap TButtonImage::CurrentPicture() const
 {
-    QPixmap picture;
     if (!isEnabled())
-        picture = FPictureNotSelected;
-    else if (FSelected)
+        return DisabledPicture();
+    QPixmap picture;
+    if (FSelected)
         picture = FPictureSelected;
     else if (FPointerOver || (hasFocus() && FFocusWithKey))
         picture = FPictureFocused;
@@ -23,6 +25,17 @@ QPixmap TButtonImage::CurrentPicture() const
     if (picture.isNull())
         picture = FPictureNotSelected;
     return picture;
+}
+
+// The not-selected picture as the style draws a disabled one, so that the whole button, not only
+// its caption, shows that a click does nothing.
+QPixmap TButtonImage::DisabledPicture() const
+{
+    if (FPictureNotSelected.isNull())
+        return {};
+    QStyleOption option;
+    option.initFrom(this);
+    return style()->generatedIconPixmap(QIcon::Disabled, FPictureNotSelected, &option);
 }
 
 void TButtonImage::paintEvent(QPaintEvent*)

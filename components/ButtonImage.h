@@ -1,5 +1,5 @@
-// A push button painted from one of three pictures by its state: selected, not selected (also
-// while disabled, and in place of an empty picture), and focused (pointer over it, or keyboard
+// A push button painted from one of three pictures by its state: selected, not selected (in place
+// of an empty picture, and drawn greyed while disabled), and focused (pointer over it, or keyboard
 // focus with FocusWithKey). Its caption is drawn over the picture from (CaptionLeft, CaptionTop).
 #pragma once
 
@@ -55,6 +55,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QPixmap DisabledPicture() const;
+
     QPixmap FPictureSelected;
     QPixmap FPictureNotSelected;
     QPixmap FPictureFocused;

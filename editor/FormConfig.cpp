@@ -103,6 +103,7 @@ TFormConfig::TFormConfig(QWidget* owner) : QDialog(owner), Session(*StreamDati)
     setAutoFillBackground(true);
     setPalette(QPalette(Qt::white));
     resize(DesignedWindowSize);
+    MinimiseApplicationAlong(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -342,15 +343,6 @@ void TFormConfig::FormClose()
     EmptyUndoSnapshots();
     StreamDati->SetLiveRequest(TStreamDati::DefaultLiveRequest());
     StreamDati->TimerIO->start();
-}
-
-// The system command to minimise minimises the whole program.
-void TFormConfig::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
-        return;
-    MinimiseApplicationWith(this);
 }
 
 void TFormConfig::ShowActivePage()

@@ -4,6 +4,7 @@
 // and the live column of the temperature and split-fuel tables.
 #include "FormConfig.h"
 
+#include "ClickableLabel.h"
 #include "Clock.h"
 #include "ConfigTexts.h"
 #include "DrawGrid.h"
@@ -43,8 +44,6 @@ constexpr unsigned LastTick = 100;
 constexpr unsigned BlinkTicks = 6;
 constexpr unsigned ErrorPollTicks = 20;
 constexpr uint32_t PollPauseMs = 2;
-constexpr int ErrorWords = 5;
-constexpr int ErrorWordsKind = 1;
 constexpr int EmulationHighVariable = 71;
 constexpr int EmulationLowVariable = 72;
 constexpr int PetrolFunctionRpmVariable = 161;
@@ -97,10 +96,13 @@ void TFormConfig::CreateLivePanel()
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(1);
     int column = 0;
-    const auto caption = [&](QLabel*& label, const char* name, const char* text) {
-        label = LiveLabel(name, QString::fromUtf8(text));
+    const auto placeCaption = [&](QLabel* label) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         grid->addWidget(label, 0, column);
+    };
+    const auto caption = [&](QLabel*& label, const char* name, const char* text) {
+        label = LiveLabel(name, QString::fromUtf8(text));
+        placeCaption(label);
     };
     // A value and its unit on a row of the present column.
     const auto value = [&](QLabel*& label, const char* name, const char* unit, int row) {
@@ -186,13 +188,17 @@ void TFormConfig::CreateLivePanel()
     LabUnitCorrGas = LiveLabel("LabUnitCorrGas", QStringLiteral("%"));
     grid->addWidget(LabUnitCorrGas, 2, column, Qt::AlignHCenter);
     ++column;
-    caption(LabelError, "LabelError", "Diagnosi");
+    auto* errorCaption = new TClickableLabel(QStringLiteral("Diagnosi"), PanelRealTime);
+    errorCaption->setObjectName(QStringLiteral("LabelError"));
+    connect(errorCaption, &TClickableLabel::clicked, this, &TFormConfig::ImageErrorClick);
+    LabelError = errorCaption;
+    placeCaption(LabelError);
     auto* spot = new QWidget(PanelRealTime);
     spot->setFixedSize(ProgramImage(QStringLiteral("ImageError")).size());
     ImageError = PictureButton(spot, "ImageError");
-    ImageError->hide();
     connect(ImageError, &QToolButton::clicked, this, &TFormConfig::ImageErrorClick);
     ImageNotError = TPageBuilder::NewPicture(spot, "ImageNotError");
+    TLiveIndicators::ShowErrorVerdict(ImageError, ImageNotError, LabelError, TLiveIndicators::TErrorVerdict::Unknown);
     grid->addWidget(spot, 1, column, 2, 1, Qt::AlignHCenter | Qt::AlignTop);
     for (int c = 0; c <= column; ++c)
         grid->setColumnStretch(c, 1);
@@ -245,8 +251,9 @@ void TFormConfig::ShowLiveValues()
 
 void TFormConfig::ShowLambdaLabels()
 {
-    TLiveIndicators::ShowProbeCaption(LabelLambda, Live.ProbeCaption(*StreamDati, 1));
-    TLiveIndicators::ShowProbeCaption(LabelLambda2, Live.ProbeCaption(*StreamDati, 2));
+    const bool connected = Session.IsConnected();
+    TLiveIndicators::ShowProbeCaption(LabelLambda, Live.ProbeCaption(*StreamDati, 1, connected));
+    TLiveIndicators::ShowProbeCaption(LabelLambda2, Live.ProbeCaption(*StreamDati, 2, connected));
 }
 
 void TFormConfig::ShowFuelAndLevel()
@@ -350,12 +357,8 @@ void TFormConfig::ReadObdBlock()
 void TFormConfig::PollErrors()
 {
     Sleep(PollPauseMs);
-    bool errors = false;
-    for (int i = 0; i < ErrorWords && !errors; ++i)
-        errors = StreamDati->GetDiagnosisWord(i, ErrorWordsKind) != 0;
-    ImageError->setVisible(errors);
-    ImageNotError->setVisible(!errors);
-    LabelError->setEnabled(errors);
+    TLiveIndicators::ShowErrorVerdict(ImageError, ImageNotError, LabelError,
+                                      TLiveIndicators::ReadErrorVerdict(*StreamDati, Session.IsConnected()));
 }
 
 // ---- Bounds and cursors

@@ -142,6 +142,7 @@ TFormDiagnosi::TFormDiagnosi(QWidget* owner) : QDialog(owner), Session(*StreamDa
     setModal(true);
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    MinimiseApplicationAlong(this);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, FormColor);
@@ -592,14 +593,6 @@ bool TFormDiagnosi::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-// Minimising the window minimises the whole application.
-void TFormDiagnosi::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
-        MinimiseApplicationWith(this);
 }
 
 // ---- Emergency starts

@@ -70,6 +70,7 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, const QString& fileName) : QDia
     setWindowTitle(QStringLiteral("Grafico"));
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    MinimiseApplicationAlong(this);
     resize(DesignedWindowSize);
     CreateChart();
     ZoomAndPlace(this, StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("Zoom")));

@@ -1,11 +1,12 @@
 // The live view's frame: its controls and their places, zoom and placement, the texts, what the
-// connected ECU shows and hides, keys, minimising and closing.
+// connected ECU shows and hides, keys and closing.
 #include "FormVisualizza.h"
 
 #include "ButtonImage.h"
 #include "DiagnosisPictures.h"
 #include "FormDiagnosi.h"
 #include "LiveDials.h"
+#include "LiveIndicators.h"
 #include "NumberFormat.h"
 #include "PanelImage.h"
 #include "ProgramImages.h"
@@ -146,6 +147,7 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, int mode, const QString& dataFo
     setModal(true);
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    MinimiseApplicationAlong(this);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -416,10 +418,9 @@ void TFormVisualizza::CreateFuelPanel()
     ImageError = parts.Clickable("ImageError", QRect(290, 22, 32, 32));
     ImageError->setIcon(ProgramImage(QStringLiteral("ImageError")));
     ImageError->setIconSize(QSize(32, 32));
-    ImageError->hide();
     LabelDiagnosi = parts.Clickable("LabelDiagnosi", QRect(330, 26, 80, 24));
     LabelDiagnosi->setText(QStringLiteral("Diagnosi"));
-    LabelDiagnosi->setEnabled(false);
+    TLiveIndicators::ShowErrorVerdict(ImageError, ImageErrorOff, LabelDiagnosi, TLiveIndicators::TErrorVerdict::Unknown);
     connect(ImageError, &QToolButton::clicked, this, &TFormVisualizza::ImageErrorClick);
     connect(LabelDiagnosi, &QToolButton::clicked, this, &TFormVisualizza::ImageErrorClick);
 }
@@ -485,6 +486,7 @@ void TFormVisualizza::CreateCalibrationControls()
 void TFormVisualizza::ApplyZoomAndPlace()
 {
     ZoomAndPlace(this, StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("Zoom")));
+    FitMenuBar();
 }
 
 // ---- Texts
@@ -604,15 +606,6 @@ void TFormVisualizza::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-// Minimising the window minimises the whole program.
-void TFormVisualizza::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
-        return;
-    MinimiseApplicationWith(this);
 }
 
 void TFormVisualizza::reject()

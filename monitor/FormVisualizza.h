@@ -215,7 +215,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     // Construction, by panel.
@@ -229,6 +228,7 @@ private:
     void CreateNozzlePanel();
     void CreateCalibrationControls();
     void CreateRecordingMenu(const QString& dataFolder);
+    void FitMenuBar();
     void TranslateRecordingMenu();
     void WriteRecordingRow();
     void ShowRecordingState(bool recording);

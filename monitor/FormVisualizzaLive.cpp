@@ -24,8 +24,6 @@ constexpr unsigned LastTick = 100;
 constexpr unsigned ErrorPollTicks = 20;
 constexpr unsigned BlinkTicks = 6;
 constexpr uint32_t ReadPauseMs = 2;
-constexpr int ErrorWords = 5;
-constexpr int ErrorWordsKind = 1;
 constexpr unsigned FixedManifoldScaleOption = 12;
 constexpr uint8_t EcuTypeWithoutGasTemperature = 93;
 const QColor GreyBrush(0xcc, 0xcc, 0xcc);
@@ -179,9 +177,11 @@ void TFormVisualizza::ShowFuelAndLevel()
 }
 
 // Bars over the lambda type's scale; values and colours by the probe rules of every live panel:
-// a probe that is not fitted shows not-available, one the ECU does not use is grey.
+// a probe that is not fitted shows not-available, one the ECU does not use is grey, and so is
+// every probe without an ECU.
 void TFormVisualizza::ShowLambda()
 {
+    const bool connected = Session.IsConnected();
     const struct
     {
         int Probe;
@@ -193,8 +193,8 @@ void TFormVisualizza::ShowLambda()
         p.Bar->resize(TLiveDisplay::LambdaBarWidth(p.Volts, LambdaScale, LambdaFullWidth), p.Bar->height());
         const bool fitted = TLiveValues::ProbeShown(*StreamDati, p.Probe);
         p.Value->setText(fitted ? TLiveDisplay::VoltsText(p.Volts) + Text(106) : Text(112));
-        const TLiveValues::TProbeCaption look = Live.ProbeCaption(*StreamDati, p.Probe);
-        const QColor colour = fitted && look.Enabled ? look.Colour : GreyBrush;
+        const TLiveValues::TProbeCaption look = Live.ProbeCaption(*StreamDati, p.Probe, connected);
+        const QColor colour = connected && fitted && look.Enabled ? look.Colour : GreyBrush;
         p.Bar->SetBrushColor(colour);
         p.Bar->SetPenColor(colour);
     }
@@ -254,14 +254,11 @@ void TFormVisualizza::ShowObd()
 void TFormVisualizza::PollErrorWords()
 {
     Sleep(ReadPauseMs);
-    bool errors = false;
-    for (int i = 0; i < ErrorWords && !errors; ++i)
-        errors = StreamDati->GetDiagnosisWord(static_cast<unsigned>(i), ErrorWordsKind) != 0;
-    if (errors && Session.IsConnected() && Calibration.State() == TSelfCalibration::TState::Running && !Calibration.Busy())
+    const TLiveIndicators::TErrorVerdict verdict = TLiveIndicators::ReadErrorVerdict(*StreamDati, Session.IsConnected());
+    if (verdict == TLiveIndicators::TErrorVerdict::Present &&
+        Calibration.State() == TSelfCalibration::TState::Running && !Calibration.Busy())
         StopOnErrorWords();
-    ImageError->setVisible(errors);
-    ImageErrorOff->setVisible(!errors);
-    LabelDiagnosi->setEnabled(errors);
+    TLiveIndicators::ShowErrorVerdict(ImageError, ImageErrorOff, LabelDiagnosi, verdict);
 }
 
 // The fuel in use as the frame reports it is commanded first, then the other one, then the

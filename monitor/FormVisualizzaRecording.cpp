@@ -6,6 +6,7 @@
 #include "FormGraficoDrt.h"
 #include "LiveFrame.h"
 #include "MailSender.h"
+#include "MenuBarPictureStyle.h"
 #include "MessageBox.h"
 #include "StreamDati.h"
 
@@ -39,11 +40,11 @@ QIcon RecordingIcon()
 
 } // namespace
 
-// The menu bar sits above the panels, so the panels move down by its height.
 void TFormVisualizza::CreateRecordingMenu(const QString& dataFolder)
 {
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    new TMenuBarPictureStyle(MainMenu);
     MenuAcquisizioni = MainMenu->addMenu(QStringLiteral("Acquisizioni"));
     MenuAcquisizioni->setObjectName(QStringLiteral("MenuAcquisizioni"));
     MenuCominciaDrt = MenuAcquisizioni->addAction(QStringLiteral("Inizia"), this, &TFormVisualizza::MenuCominciaDrtClick);
@@ -53,12 +54,8 @@ void TFormVisualizza::CreateRecordingMenu(const QString& dataFolder)
     MenuGrafico = MenuAcquisizioni->addAction(QStringLiteral("Grafico"), this, &TFormVisualizza::MenuGraficoClick);
     MenuInviaEmail = MenuAcquisizioni->addAction(QStringLiteral("Invia per e-mail"), this, &TFormVisualizza::MenuSendClick);
 
-    const int height = MainMenu->sizeHint().height();
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child != MainMenu)
-            child->move(child->x(), child->y() + height);
-    MainMenu->setGeometry(0, 0, width(), height);
-    resize(width(), this->height() + height);
+    MainMenu->setGeometry(0, 0, width(), 0);
+    FitMenuBar();
     if (Mode == SelfCalibrationRun)
         MainMenu->hide();
 
@@ -67,6 +64,21 @@ void TFormVisualizza::CreateRecordingMenu(const QString& dataFolder)
         dialog->InitialDir = base + QStringLiteral("/Acquisition");
         dialog->DefaultExt = QStringLiteral("txt");
     }
+}
+
+// The menu bar sits above the panels and takes the height its title needs in the window's font;
+// the panels and the window move and grow by what it gained. A bar lower than its title would put
+// the menu into its overflow button.
+void TFormVisualizza::FitMenuBar()
+{
+    const int gained = MainMenu->sizeHint().height() - MainMenu->height();
+    if (gained == 0)
+        return;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != MainMenu)
+            child->move(child->x(), child->y() + gained);
+    MainMenu->resize(MainMenu->width(), MainMenu->height() + gained);
+    resize(width(), height() + gained);
 }
 
 void TFormVisualizza::TranslateRecordingMenu()

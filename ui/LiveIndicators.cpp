@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr unsigned ErrorWords = 5;
+constexpr int ErrorWordsKind = 1;
+
 // The panels are written on every poll; a label whose text stays as it is gets no call, so that an
 // engine at rest costs no layout or repaint.
 void ShowText(QLabel* label, const QString& text)
@@ -78,4 +81,21 @@ void TLiveIndicators::SetWindowColour(QWidget* widget, const QColor& colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
+}
+
+TLiveIndicators::TErrorVerdict TLiveIndicators::ReadErrorVerdict(TStreamDati& data, bool connected)
+{
+    if (!connected)
+        return TErrorVerdict::Unknown;
+    for (unsigned word = 0; word < ErrorWords; ++word)
+        if (data.GetDiagnosisWord(word, ErrorWordsKind) != 0)
+            return TErrorVerdict::Present;
+    return TErrorVerdict::None;
+}
+
+void TLiveIndicators::ShowErrorVerdict(QWidget* errors, QWidget* noErrors, QWidget* caption, TErrorVerdict verdict)
+{
+    errors->setVisible(verdict == TErrorVerdict::Present);
+    noErrors->setVisible(verdict == TErrorVerdict::None);
+    caption->setEnabled(verdict == TErrorVerdict::Present);
 }

@@ -1,5 +1,5 @@
 // What the live panels of the windows do with the display rules: the fuel pictures, the tank level
-// lamps and the lambda captions, set on the window's own widgets.
+// lamps, the lambda captions and the error pictures, set on the window's own widgets.
 #pragma once
 
 #include "LiveDisplay.h"
@@ -38,6 +38,14 @@ public:
     static void ShowLevel(const std::array<QWidget*, TLiveDisplay::LevelQuarters>& quarters, QWidget* reserve,
                           const TLiveDisplay::TLevelLamps& lamps);
     static void ShowProbeCaption(QWidget* caption, const TLiveValues::TProbeCaption& look);
+
+    // What the ECU's error words say: errors, none, or nothing without an ECU.
+    enum class TErrorVerdict { Unknown, None, Present };
+    // Reads the error words 0 to 4 from the ECU until one is not 0; Unknown off line.
+    static TErrorVerdict ReadErrorVerdict(TStreamDati& data, bool connected);
+    // The error picture with its caption enabled, or the no-error picture; neither, and the
+    // caption disabled, while the verdict is unknown.
+    static void ShowErrorVerdict(QWidget* errors, QWidget* noErrors, QWidget* caption, TErrorVerdict verdict);
     // The window colour a panel or caption is filled with.
     static void SetWindowColour(QWidget* widget, const QColor& colour);
 };

@@ -36,9 +36,9 @@ bool TLiveValues::ProbeShown(const TStreamDati& data, int probe)
     return data.LambdaProbesSupported ? data.IsLambdaProbeConnected(probe) : data.EcuType != EcuTypeWithoutLambda;
 }
 
-TLiveValues::TProbeCaption TLiveValues::ProbeCaption(TStreamDati& data, int probe) const
+TLiveValues::TProbeCaption TLiveValues::ProbeCaption(TStreamDati& data, int probe, bool connected) const
 {
-    if (data.LambdaProbesSupported && !data.IsLambdaProbeConnected(probe))
+    if (!connected || (data.LambdaProbesSupported && !data.IsLambdaProbeConnected(probe)))
         return {Qt::white, true};
     const bool rear = data.LambdaProbesSupported && data.GetLambdaProbePosition(probe) == TLiveDisplay::RearProbePosition;
     const double volts = probe == 1 ? Lambda1 : Lambda2;

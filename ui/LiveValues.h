@@ -39,13 +39,13 @@ struct TLiveValues
 
     // A probe's caption: green on the lean side of the reference, red on the rich side (a rear
     // probe: lean below 0.55 V), greyed while the ECU does not use the probe, white and enabled
-    // when the probe is not fitted.
+    // when the probe is not fitted or no ECU is connected (the frame then holds no measurement).
     struct TProbeCaption
     {
         QColor Colour;
         bool Enabled = true;
     };
-    TProbeCaption ProbeCaption(TStreamDati& data, int probe) const;
+    TProbeCaption ProbeCaption(TStreamDati& data, int probe, bool connected) const;
 
     // The tank level lamps by the ECU's thresholds and sensor direction.
     TLiveDisplay::TLevelLamps LevelLamps(const TStreamDati& data) const;

@@ -1,6 +1,7 @@
 #include "WindowZoom.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QScreen>
 #include <QWidget>
@@ -33,6 +34,24 @@ void ScaleGeometry(QWidget* widget, int zoom)
         widget->setFixedHeight(Scaled(widget->minimumHeight(), zoom));
     widget->setGeometry(Scaled(r.x(), zoom), Scaled(r.y(), zoom), Scaled(r.width(), zoom), Scaled(r.height(), zoom));
 }
+
+// Watches one window's state and minimises the others with it.
+class TMinimiseFollower : public QObject
+{
+public:
+    explicit TMinimiseFollower(QWidget* window) : QObject(window), Window(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == Window && event->type() == QEvent::WindowStateChange &&
+            (Window->windowState() & Qt::WindowMinimized))
+            MinimiseApplicationWith(Window);
+        return false;
+    }
+
+private:
+    QWidget* Window;
+};
 
 } // namespace
 
@@ -83,4 +102,9 @@ void MinimiseApplicationWith(const QWidget* window)
     for (QWidget* other : QApplication::topLevelWidgets())
         if (other != window && other->isVisible() && !(other->windowState() & Qt::WindowMinimized))
             other->showMinimized();
+}
+
+void MinimiseApplicationAlong(QWidget* window)
+{
+    window->installEventFilter(new TMinimiseFollower(window));
 }

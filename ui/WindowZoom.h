@@ -31,3 +31,5 @@ void ZoomAndPlace(QWidget* form, int storedZoom);
 
 // A full-size window that was minimised takes the application's other shown windows with it.
 void MinimiseApplicationWith(const QWidget* window);
+// From now on, minimising the window minimises the application's other shown windows too.
+void MinimiseApplicationAlong(QWidget* window);

@@ -9,11 +9,42 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
+
+// A left click in the middle of a widget, as the mouse delivers it.
+void Click(QWidget* widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// The owner of the diagnosis window that a click on the widget opens, closing it at once; null
+// when none opens.
+QWidget* DiagnosisOwnerOfAClickOn(QWidget* widget)
+{
+    QWidget* owner = nullptr;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, [&owner] {
+        if (auto* diagnosis = qobject_cast<TFormDiagnosi*>(QApplication::activeModalWidget())) {
+            owner = diagnosis->parentWidget();
+            diagnosis->reject();
+        }
+    });
+    probe.start(0);
+    Click(widget);
+    return owner;
+}
 
 class DiagnosisOpening : public TConnectionFixture
 {
@@ -61,6 +92,33 @@ TEST_F(DiagnosisOpening, ErrorPictureOpensTheWindowModallyAndTheMainWindowPollsA
     EXPECT_FALSE(StreamDati->TimerIO->isActive());
     EXPECT_EQ(StreamDati->LiveRequest, 1);
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The caption over the error picture opens the diagnosis window as the picture does, while the
+// ECU has errors to look at.
+TEST_F(DiagnosisOpening, ErrorCaptionOpensTheWindowLikeThePicture)
+{
+    FormMain->TimerDatiTimer(); // the slow cycle finds the errors
+    ASSERT_TRUE(FormMain->LabelError->isEnabled());
+    EXPECT_EQ(DiagnosisOwnerOfAClickOn(FormMain->LabelError), FormMain);
+    EXPECT_TRUE(FormMain->TimerDati->isActive()) << "the main window polls again afterwards";
+}
+
+// The configuration window's caption over its error picture does the same.
+TEST_F(DiagnosisOpening, ConfigurationWindowsErrorCaptionOpensItToo)
+{
+    QWidget* owner = nullptr;
+    bool captionEnabled = false;
+    QTimer::singleShot(0, [&] {
+        FormConfig->TickCount = 0;
+        FormConfig->TimerDatiTimer(); // its error poll finds the errors
+        captionEnabled = FormConfig->LabelError->isEnabled();
+        owner = DiagnosisOwnerOfAClickOn(FormConfig->LabelError);
+        FormConfig->reject();
+    });
+    FormMain->ActionConfExecute();
+    EXPECT_TRUE(captionEnabled);
+    EXPECT_EQ(owner, FormConfig);
 }
 
 // The configuration window opened from the main window opens it from its own error picture.

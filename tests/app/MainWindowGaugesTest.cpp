@@ -11,6 +11,7 @@
 #include "SerialPortsEnvironment.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QTimer>
@@ -682,6 +683,38 @@ TEST_F(MainWindowService, UpdateComesBackWithOneLinkToItsAction)
     EXPECT_TRUE(FormMain->ButtonRiprogramma->isEnabled());
     EXPECT_EQ(FormMain->LabelRiprogramma->palette().color(QPalette::WindowText), CaptionBlue);
     EXPECT_EQ(UpdateRunsOfOneClick(), 1);
+}
+
+// The update withheld, its button looks disabled as a whole: its picture greyed, not only its
+// caption; offered again, it shows its colours again.
+TEST_F(MainWindowService, AWithheldUpdateLooksDisabledAsAWhole)
+{
+    // The strongest colour of the button's picture, as a saturation from 0 (grey) to 255.
+    const auto strongestColour = [] {
+        const QImage look = FormMain->ButtonRiprogramma->grab().toImage();
+        int strongest = 0;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x)
+                if (look.pixelColor(x, y).alpha() == 255)
+                    strongest = std::max(strongest, look.pixelColor(x, y).hsvSaturation());
+        return strongest;
+    };
+    Connect();
+    SetRecord(true, false, 30, 0);
+    FormMain->UpdateServiceIndicators();
+    ASSERT_TRUE(FormMain->ButtonRiprogramma->isEnabled());
+    EXPECT_GT(strongestColour(), 100) << "offered: in colour";
+
+    SetRecord(true, true, 30, 0);
+    FormMain->UpdateServiceIndicators();
+    ASSERT_FALSE(FormMain->ButtonRiprogramma->isEnabled());
+    EXPECT_LT(strongestColour(), 16) << "withheld: grey";
+    EXPECT_EQ(FormMain->LabelRiprogramma->palette().color(QPalette::WindowText), CaptionGrey);
+    EXPECT_EQ(UpdateRunsOfOneClick(), 0);
+
+    SetRecord(true, false, 30, 0);
+    FormMain->UpdateServiceIndicators();
+    EXPECT_GT(strongestColour(), 100) << "offered again";
 }
 
 // ---- Layout

@@ -60,7 +60,7 @@ TEST_F(MainWindowStart, FirstShowFadesTheSplashBuildsTheLanguageMenusAndAppliesT
     EXPECT_EQ(FormMain->LabelCarica->text(), QStringLiteral("Load"));
     EXPECT_EQ(FormMain->PanelEcu->Caption(), Text(29));
     EXPECT_EQ(FormMain->PanelEcu->FontColor(), QColor(225, 31, 38));
-    EXPECT_EQ(FormMain->PanelFirmware->Caption(), Text(26) + QStringLiteral(": 0.0"));
+    EXPECT_TRUE(FormMain->PanelFirmware->Caption().isEmpty()) << "no ECU, no firmware";
     EXPECT_EQ(FormMain->PanelConfig->Caption(), Text(25) + QStringLiteral(": ") + StreamDati->GetConfigName());
     EXPECT_EQ(FormConfig->PanelEcu->Caption(), Text(29));
     EXPECT_EQ(FormMain->windowTitle(), QStringLiteral("VornC Demo"));

@@ -73,7 +73,6 @@ TEST_F(ButtonImageTest, PictureFollowsTheState)
         {"keyboard focus", true, false, false, true, true, false, Focused},
         {"keyboard focus without FocusWithKey", true, false, false, true, false, false, NotSelected},
         {"hover with empty focused picture", true, false, true, false, true, true, NotSelected},
-        {"disabled and selected", false, true, false, false, true, false, NotSelected},
     };
     for (const auto& c : cases) {
         Button->setEnabled(c.enabled);
@@ -84,6 +83,35 @@ TEST_F(ButtonImageTest, PictureFollowsTheState)
         Hover(c.hovered);
         EXPECT_EQ(ColourAt(Button, QPoint(30, 15)), c.shown) << c.name;
     }
+}
+
+// Disabled, whatever else its state, the button shows its not-selected picture greyed, so that it
+// does not look like a button that can be clicked.
+TEST_F(ButtonImageTest, DisabledShowsTheNotSelectedPictureGreyed)
+{
+    const struct
+    {
+        const char* name;
+        bool selected, hovered, focused;
+    } cases[] = {{"plain", false, false, false}, {"selected", true, false, false}, {"hovered", false, true, false},
+                 {"keyboard focus", false, false, true}};
+    const QColor enabledLook = ColourAt(Button, QPoint(30, 15));
+    for (const auto& c : cases) {
+        Button->setEnabled(true);
+        Button->SetSelected(c.selected);
+        Focus(c.focused ? static_cast<QWidget*>(Button) : Other);
+        Hover(c.hovered);
+        Button->setEnabled(false);
+        const QColor shown = ColourAt(Button, QPoint(30, 15));
+        EXPECT_NE(shown, enabledLook) << c.name;
+        EXPECT_LT(shown.hsvSaturation(), 16) << c.name << ": a grey, not one of the pictures' colours";
+        EXPECT_EQ(shown, Button->CurrentPicture().toImage().pixelColor(4, 4)) << c.name;
+    }
+    Button->setEnabled(true);
+    Button->SetSelected(false);
+    Hover(false);
+    Focus(Other);
+    EXPECT_EQ(ColourAt(Button, QPoint(30, 15)), NotSelected) << "enabled again";
 }
 
 TEST_F(ButtonImageTest, WithoutPicturesDrawsAPlainFrame)

@@ -251,3 +251,19 @@ TEST_F(ChartWindow, ALongRecordingIsThinnedToItsPixelsAndKeepsItsPeaks)
     x->setRange(100.0, 102.0);
     EXPECT_EQ(rpm->count(), 1 + 41); // the one before 100 s, then 100 s to 102 s
 }
+
+// Minimising the chart minimises the program's other shown windows with it, as the other working
+// windows do.
+TEST_F(ChartWindow, MinimisingItMinimisesTheOtherWindows)
+{
+    QWidget liveView;
+    liveView.show();
+    TFormGraficoDrt chart(&liveView, Fixture(1));
+    ASSERT_TRUE(chart.Loaded());
+    chart.show();
+    ASSERT_FALSE(liveView.windowState() & Qt::WindowMinimized);
+
+    chart.showMinimized();
+
+    EXPECT_TRUE(liveView.windowState() & Qt::WindowMinimized);
+}

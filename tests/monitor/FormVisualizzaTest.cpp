@@ -228,3 +228,38 @@ TEST_F(LiveView, ErrorWordsShowTheErrorMark)
     EXPECT_TRUE(Form->LabelDiagnosi->isEnabled());
     EXPECT_FALSE(Form->ImageErrorOff->isVisible());
 }
+
+// Without an ECU the frame is a cleared buffer of zeros, no measurement: the bars stay grey and no
+// error state shows, neither in a window opened off line nor after the ECU went.
+TEST_F(LiveView, WithoutAnEcuTheBarsAreGreyAndNoErrorStateShows)
+{
+    const QColor grey(0xcc, 0xcc, 0xcc);
+    Dati->RifLambda = 128; // 0.502 V: a probe at 0 V would read lean
+    Dati->LambdaProbesSupported = 0;
+    Sim.SetParam(ErrorBytesParam, 2, 0x04);
+    const auto neutral = [&](const char* when) {
+        for (TShape* bar : {Form->ShapeLambda, Form->ShapeLambda2})
+            EXPECT_EQ(bar->BrushColor(), grey) << when << ": " << bar->objectName().toStdString();
+        EXPECT_TRUE(Form->ImageError->isHidden()) << when;
+        EXPECT_TRUE(Form->ImageErrorOff->isHidden()) << when;
+        EXPECT_FALSE(Form->LabelDiagnosi->isEnabled()) << when;
+    };
+
+    Sim.SetBlock(1, LiveFrameOf({{2, 25}, {21, 25}, {11, 0x60}})); // both probes in use, lean
+    Open();
+    neutral("before the first poll");
+    Form->TimerDatiTimer();
+    ASSERT_EQ(Form->ShapeLambda->BrushColor(), TLiveDisplay::LambdaColour(true));
+    ASSERT_FALSE(Form->ImageError->isHidden());
+
+    Gas()->Disconnect(); // the poll then clears the frame to zeros
+    Form->TickCounter = 0; // the next tick polls the error words
+    Form->TimerDatiTimer();
+    neutral("after the ECU went");
+    Form.reset();
+
+    Open();
+    for (int tick = 0; tick < 21; ++tick)
+        Form->TimerDatiTimer();
+    neutral("opened without an ECU");
+}

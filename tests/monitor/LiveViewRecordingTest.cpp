@@ -8,9 +8,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -126,6 +129,47 @@ TEST_F(LiveViewRecording, TheSelfCalibrationRunHasNoRecordingMenu)
     EXPECT_FALSE(Form->MainMenu->isVisible());
     Form->MenuCominciaDrtClick();
     EXPECT_TRUE(TempFiles().isEmpty());
+}
+
+// While a recording runs the menu carries its red mark and keeps its place on the bar with its
+// whole title, never in the bar's overflow button, in both languages and at small and large zooms.
+TEST_F(LiveViewRecording, TheMenuStaysOnTheBarWithItsTitleAndMarkWhileRecording)
+{
+    const struct
+    {
+        int Language;
+        int Zoom;
+    } cases[] = {{0, 100}, {1, 100}, {0, 50}, {1, 75}, {0, 150}, {1, 200}};
+    for (const auto& c : cases) {
+        Dati->Translator->SetLanguage(c.Language);
+        Dati->GasRegistryData->SetIntegerValue(QStringLiteral("Zoom"), c.Zoom);
+        OpenIn(Data.path());
+        const QString title = Text(96);
+        ASSERT_EQ(Form->MenuAcquisizioni->title(), title);
+        QAction* menu = Form->MenuAcquisizioni->menuAction();
+        const auto* overflow = Form->MainMenu->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        for (const bool recording : {false, true}) {
+            if (recording)
+                Form->MenuCominciaDrt->trigger();
+            ASSERT_EQ(Form->Recording, recording);
+            const std::string state = title.toStdString() + " at " + std::to_string(c.Zoom) +
+                                      (recording ? "%, recording" : "%, not recording");
+            const QRect place = Form->MainMenu->actionGeometry(menu);
+            EXPECT_TRUE(Form->MainMenu->rect().contains(place)) << state;
+            EXPECT_TRUE(!overflow || overflow->isHidden()) << state;
+            EXPECT_GT(place.width(), Form->MainMenu->fontMetrics().horizontalAdvance(title)) << state;
+            const QImage bar = Form->MainMenu->grab().toImage();
+            int red = 0;
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x <= place.right(); ++x) {
+                    const QColor pixel = bar.pixelColor(x, y);
+                    red += pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+                }
+            EXPECT_EQ(red > 0, recording) << state << ": the mark";
+        }
+        Form->MenuTerminaDrt->trigger(); // the name is not given: the recording goes
+        Form.reset();
+    }
 }
 
 TEST_F(LiveViewRecording, CancellingTheNameDeletesTheRecording)

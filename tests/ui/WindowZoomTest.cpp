@@ -66,6 +66,25 @@ TEST(WindowZoom, ScalesTheFormsControlsAndFontsButNotThoseOfOtherWindows)
     EXPECT_EQ(dialogButton->size(), QSize(100, 40));
 }
 
+// A window set up to take the others along does so each time it is minimised, and only then.
+TEST(WindowZoom, AWindowMinimisedTakesTheOthersAlongEveryTime)
+{
+    QWidget main;
+    QDialog window;
+    MinimiseApplicationAlong(&window);
+    main.show();
+    window.show();
+
+    window.setWindowState(Qt::WindowMaximized);
+    EXPECT_FALSE(main.windowState() & Qt::WindowMinimized) << "another state change";
+    for (int round = 0; round < 2; ++round) {
+        window.showMinimized();
+        EXPECT_TRUE(main.windowState() & Qt::WindowMinimized) << round;
+        main.showNormal();
+        window.showNormal();
+    }
+}
+
 TEST(WindowZoom, MinimisingOneWindowMinimisesTheOthersShown)
 {
     QWidget main;
