@@ -138,6 +138,7 @@ TFormConfig::TFormConfig(QWidget* owner) : QDialog(owner), Session(*StreamDati)
 
 TFormConfig::~TFormConfig()
 {
+    delete NoteKeys;
     SetKeyPreview(false);
     if (FormConfig == this)
         FormConfig = nullptr;

@@ -441,6 +441,9 @@ private:
     QPointer<QAction> ActionApri;
     QPointer<QAction> ActionSalva;
     QPointer<QAction> ActionResetDaPc;
+    // The note entry's key and focus filter; it calls back into the window, so the destructor
+    // removes it before the base class hides the window (and the entry loses the focus).
+    QObject* NoteKeys = nullptr;
     bool Open = false;
 };
 

@@ -167,7 +167,7 @@ void TFormConfig::SetUpTabCambio()
         {c->CheckMultiAir, &TFormConfig::CheckMultiAirClick}};
     for (const auto& [check, handler] : checks)
         connect(check, &QCheckBox::toggled, this, handler);
-    new TNoteKeys(this, c->EditNoteConfig);
+    NoteKeys = new TNoteKeys(this, c->EditNoteConfig);
 
     c->EditTempGasBassa->SetMinValue(LowGasTempMin);
     c->EditTempGasBassa->SetMaxValue(LowGasTempMax);

@@ -34,14 +34,46 @@ configure_and_build() {
   cmake --build "$BUILD" -- -j"$(nproc)"
 }
 
-# Configures a build folder of its own and builds only the given targets there, with all cores
-# (or VORNC_JOBS jobs):
-#   build_folder <folder> <targets...> -- <cmake options...>
+# Configures a build folder of its own and builds the given targets there (every target when none
+# is given), with all cores (or VORNC_JOBS jobs):
+#   build_folder <folder> [targets...] -- <cmake options...>
 build_folder() {
   local folder="$1"; shift
   local targets=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do targets+=("$1"); shift; done
   [ "${1:-}" = "--" ] && shift
   cmake -S "$ROOT" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNC_BUILD_BENCH=OFF "$@" >/dev/null
+  [ ${#targets[@]} -eq 0 ] && targets=(all)
   cmake --build "$folder" --target "${targets[@]}" -- -j"${VORNC_JOBS:-$(nproc)}"
+}
+
+# Runs one stage and prints its wall time, "stage <name>: <seconds> s"; a stage that fails ends the
+# script with its status after "stage <name>: failed after <seconds> s". When VORNC_STAGE_LOG names
+# a file (scripts/test sets it), each stage also adds "<name><TAB><seconds><TAB>ok|failed" to it.
+#   stage <name> <command...>
+stage() {
+  local name="$1"; shift
+  local start status seconds
+  start=$(date +%s.%N)
+  # Not "|| status=$?": errexit would then be off inside the command.
+  set +e
+  ( set -e; "$@" )
+  status=$?
+  set -e
+  seconds=$(LC_ALL=C awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+  local verdict=ok
+  if [ "$status" -eq 0 ]; then
+    echo "stage $name: $seconds s"
+  else
+    verdict=failed
+    echo "stage $name: failed after $seconds s" >&2
+  fi
+  [ -n "${VORNC_STAGE_LOG:-}" ] && printf '%s\t%s\t%s\n' "$name" "$seconds" "$verdict" >>"$VORNC_STAGE_LOG"
+  [ "$status" -eq 0 ] || exit "$status"
+}
+
+# The stage "install": install_packages, unless scripts/test has run it already.
+install_stage() {
+  [ -n "${VORNC_PACKAGES_READY:-}" ] || stage install install_packages
+  export VORNC_PACKAGES_READY=1
 }

@@ -351,6 +351,23 @@ TEST_F(ChangeoverPage, NoteIsPackedFromItsFilteredText)
     EXPECT_EQ(note->text(), QStringLiteral("ABC DEF"));
 }
 
+// The window destroyed while it is shown with the focus in the note: its note handler never runs
+// on the half-destroyed window, and the typed text is dropped as when the entry is left.
+TEST_F(ChangeoverPage, WindowDestroyedWithTheNoteFocusedCommitsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectAndRead());
+    Open();
+    const QByteArray stored(StreamDati->GetNoteConfig());
+    ASSERT_NO_FATAL_FAILURE(Focus(Page()->EditNoteConfig));
+    keyinput::Type(QStringLiteral("X"));
+    keyinput::TestWindow() = nullptr;
+    delete FormConfig;
+    ASSERT_EQ(FormConfig, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(QByteArray(StreamDati->GetNoteConfig()), stored);
+    EXPECT_EQ(Writes(NoteId), 0u);
+}
+
 // The loader shows the reducer of the stored nominal pressure, decided on its raw value.
 TEST_F(ChangeoverPage, LoaderShowsTheReducerOfTheRawNominalPressure)
 {
