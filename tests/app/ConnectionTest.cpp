@@ -150,7 +150,7 @@ TEST_F(Connection, StartingTheSearchAgainReplacesTheRunningOne)
     TFindEcuThread* first = FormMain->FindEcuThread;
     ASSERT_NE(first, nullptr);
     FormMain->ActionStartPollingExecute();
-    EXPECT_NE(FormMain->FindEcuThread, nullptr);
+    ASSERT_NE(FormMain->FindEcuThread, nullptr);
     EXPECT_TRUE(FormMain->FindEcuThread->isRunning());
 
     FormMain->ActionStopPollingExecute();

@@ -175,7 +175,7 @@ TEST_P(MainWindowGaugeValue, ShowsTheFrameFieldInItsFormat)
 {
     const TValueCase& c = GetParam();
     GasTempCurve = ReducerTempCurve = LinearCurve();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Tick(c.Frame);
     EXPECT_EQ((FormMain->*c.Label)->text(), c.Text ? Decimal(c.Text) : NotAvailable());
     EXPECT_TRUE(Boxes.Shown().empty());
@@ -217,7 +217,7 @@ TEST_P(MainWindowSecondBank, FollowsTheBankCountAndKeepsBankTwoThroughShortFrame
 {
     const TBankCase& c = GetParam();
     StreamDati->Flag1 = c.SecondBank ? 0 : 0x04;
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     for (const TFrame& frame : c.Frames)
         Tick(frame);
     EXPECT_EQ(FormMain->LabApMot2->text(), Decimal(c.GasTime2));
@@ -292,7 +292,7 @@ TEST_P(MainWindowLambda, ShowsEachProbeAndColoursItsCaption)
     StreamDati->EcuType = static_cast<uint8_t>(c.EcuType);
     StreamDati->TipoDiLambda = c.Inverted ? 0x01 : 0x00;
     StreamDati->RifLambda = c.ReferenceRaw;
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Tick(TFrame().Status(c.Status).Byte(2, c.Lambda1Raw).Byte(21, c.Lambda2Raw));
 
     const std::pair<const TProbeView&, std::pair<QLabel*, QLabel*>> probes[] = {
@@ -335,7 +335,7 @@ class MainWindowFuel : public MainWindowGauges, public testing::WithParamInterfa
 TEST_P(MainWindowFuel, ShowsTheFuelInUse)
 {
     const TFuelCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Tick(TFrame().Status(c.Status));
     EXPECT_EQ(!FormMain->ImagePetrolFuel->isHidden(), c.Petrol);
     EXPECT_EQ(!FormMain->ImageGasFuel->isHidden(), c.Gas);
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(States, MainWindowFuel, testing::ValuesIn(FuelCases),
 // 0..100 and starting again at 0.
 TEST_F(MainWindowGauges, GasSymbolBlinksOnEverySixthCountAndAgainAfterTheWrap)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetBlock(LiveFrameBlock, TFrame().Status(ChangingOver).Bytes);
     std::vector<unsigned> toggledAt;
     for (int tick = 0; tick < 103; ++tick) {
@@ -405,7 +405,7 @@ TEST_P(MainWindowLevel, ShowsTheQuartersTheReadingReaches)
     const int thresholds[] = {40, 80, 120, 160};
     for (int i = 0; i < 4; ++i)
         StreamDati->RifSensore[i] = c.Inverted ? 255 - thresholds[i] : thresholds[i];
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Tick(TFrame().Status(c.Status).Byte(13, c.Level));
     const QLabel* images[] = {FormMain->ImageRiserva, FormMain->ImageUnQuarto, FormMain->ImageDueQuarti,
                               FormMain->ImageTreQuarti, FormMain->ImageQuattroQuarti};
@@ -444,7 +444,7 @@ TEST_P(MainWindowErrors, ShowTheEcuErrorWords)
     const TErrorCase& c = GetParam();
     for (int i = 0; i < 5; ++i)
         Sim.SetParam(ErrorWordsParam, i, c.Words[i]);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Tick(TFrame());
     EXPECT_EQ(!FormMain->ImageError->isHidden(), c.Errors);
     EXPECT_EQ(!FormMain->ImageNotError->isHidden(), !c.Errors);
@@ -478,7 +478,7 @@ class MainWindowTickCount : public MainWindowGauges, public testing::WithParamIn
 TEST_P(MainWindowTickCount, RunsTheSlowCycleEveryTwentiethCount)
 {
     const TCountCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     FormMain->DataTickCount = c.Count;
     const size_t sleepsBefore = Clock.Sleeps().size();
     Tick(TFrame());
@@ -499,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, MainWindowTickCount, testing::ValuesIn(CountCas
 
 TEST_F(MainWindowGauges, TickDuringATransferDoesNothing)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     FormMain->DataTickCount = 7;
     StreamDati->TransferBusy = 1;
     Tick(TFrame().Word(0, 900));
@@ -555,7 +555,7 @@ TEST_P(MainWindowFuelSwitch, CommandsTheFuelInUseThenTheOtherAndHandsTheChoiceBa
 {
     const TSwitchCase& c = GetParam();
     StreamDati->Flag1 = c.GasCommandedBefore ? 0x1000 : 0;
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Tick(TFrame().Status(c.Status));
     TFuelCommandClock clock(Sim);
 
@@ -643,7 +643,7 @@ protected:
 TEST_P(MainWindowService, ShowsTheRecordsImageAndOffersTheUpdateOnlyWithoutCountdown)
 {
     const TServiceCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     if (c.DisabledBefore) {
         SetRecord(true, true, 0, 0);
         FormMain->UpdateServiceIndicators();
@@ -670,7 +670,7 @@ INSTANTIATE_TEST_SUITE_P(Records, MainWindowService, testing::ValuesIn(ServiceCa
 // it back, its button starting one update per click however often the indicators were refreshed.
 TEST_F(MainWindowService, UpdateComesBackWithOneLinkToItsAction)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     SetRecord(true, true, 0, 0);
     FormMain->UpdateServiceIndicators();
     EXPECT_EQ(ShownImages(), std::vector<QString>{QStringLiteral("ImageServiceOnAlrt")});

@@ -50,7 +50,7 @@ TEST_F(CalibrationValues, SecondFamilyEnrichmentKeepsItsFileKeyAsAByte)
 
 TEST_F(CalibrationValues, ExclusionWordGoesThroughTheCacheToLaterWholeWrites)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->StatusWord = AllInjectorsExcluded;
     ASSERT_TRUE(Sim.SetParam(ExclusionParam, 0, AllInjectorsExcluded));
 
@@ -67,7 +67,7 @@ TEST_F(CalibrationValues, ExclusionWordGoesThroughTheCacheToLaterWholeWrites)
 
 TEST_F(CalibrationValues, RefusedExclusionWordKeepsTheCacheAndCounts)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->StatusWord = AllInjectorsExcluded;
     const uint32_t refusedBefore = Dati->RefusedWrites;
     Sim.InjectReject(0x10, 1);
@@ -83,7 +83,7 @@ TEST_F(CalibrationValues, RefusedExclusionWordKeepsTheCacheAndCounts)
 // The second family's parameter of that number is another table: nothing is written to it.
 TEST_F(CalibrationValues, SecondFamilyHasNoExclusionWord)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     UseSecondFamily();
     EXPECT_FALSE(Dati->SetInjectorExclusionWord(0));
     EXPECT_TRUE(Sim.Trace().empty());

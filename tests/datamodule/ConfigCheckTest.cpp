@@ -171,7 +171,7 @@ TEST_P(DamagedFile, IsRefusedWithItsNameAndKeyAndNothingReachesTheCacheOrTheEcu)
 {
     const TDamage& damage = GetParam();
     WriteBytes(Path, damage.Make(Image, Plain, CipherKey()));
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->Flag1 = 0x4321; // the file holds 1044
     Dati->MappaK[0] = 77;
     Boxes.Answer(IDNO);
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedFile, testing::ValuesIn(Damages),
 
 TEST_F(ConfigRefusal, AGoodFileLoadsAndIsWritten)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(LoadAndWrite());
     EXPECT_TRUE(Boxes.Shown().empty());
     EXPECT_EQ(Sim.Param(uint8_t(ParamIdTable[3]), 0), 1044);

@@ -71,7 +71,7 @@ class ComponentTestStart : public DiagnosisSession, public testing::WithParamInt
 TEST_P(ComponentTestStart, NeedsTheEngineOnPetrolAbove300Rpm)
 {
     const TTestEngineCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetBlock(1, LiveFrame(c.Rpm, c.State));
     TScriptedClock clock;
     size_t commandsBeforePause = 0;
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, ComponentTestStart,
 
 TEST_F(DiagnosisSession, StopEndsTheTestAndOnlyOneTestRunsAtATime)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetBlock(1, LiveFrame(800, Petrol));
     ASSERT_EQ(Session->StartComponentTest(TDiagnosisSession::ChangeoverSwitch), TTestStart::Started);
     EXPECT_EQ(Session->StartComponentTest(TDiagnosisSession::GasValve2), TTestStart::Unavailable);
@@ -113,7 +113,7 @@ TEST_F(DiagnosisSession, NothingIsSentWithoutASessionOrForAnUnknownOutput)
 {
     Sim.SetBlock(1, LiveFrame(800, Petrol));
     EXPECT_EQ(Session->StartComponentTest(TDiagnosisSession::GasValve1), TTestStart::Unavailable);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     EXPECT_EQ(Session->StartComponentTest(1), TTestStart::Unavailable);
     EXPECT_EQ(Session->StartComponentTest(6), TTestStart::Unavailable);
     EXPECT_TRUE(Sim.Trace().empty());
@@ -157,7 +157,7 @@ class ComponentTestRefusal : public DiagnosisSession, public testing::WithParamI
 TEST_P(ComponentTestRefusal, LeavesTheTestOffOrCountedAsRunningUntilStopped)
 {
     const TTestRefusalCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetBlock(1, LiveFrame(800, Petrol));
     TScriptedClock clock;
     c.Refuse(Sim, clock);
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DiagnosisSession, TestCutOffByALostLinkIsStoppedOnceTheEcuAnswersAgain)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetBlock(1, LiveFrame(800, Petrol));
     ASSERT_EQ(Session->StartComponentTest(TDiagnosisSession::GasValve1), TTestStart::Started);
     Sim.DropLineAfter(0);
@@ -206,7 +206,7 @@ TEST_F(DiagnosisSession, ErrorBytesComeFromTheFamilysParameterInOneRead)
         if (second)
             UseSecondFamily();
         const uint8_t param = second ? 57 : 29;
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
         for (int i = 0; i < 5; ++i)
             Sim.SetParam(param, i, 0x11 * (i + 1) + (second ? 1 : 0));
         const auto bytes = Session->ReadErrorBytes();
@@ -219,7 +219,7 @@ TEST_F(DiagnosisSession, ErrorBytesComeFromTheFamilysParameterInOneRead)
 
 TEST_F(DiagnosisSession, ErrorBytesOfALostLinkAreNone)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Sim.SetParam(29, 0, 0x01);
     Sim.DropLineAfter(0);
@@ -234,7 +234,7 @@ TEST_F(DiagnosisSession, InjectorWordsTakeTheirHighByteOnlyOnTheTenInjectorEcu)
         int InjectorError;
         int PetrolSignal;
     } cases[] = {{53, 0x0211, 0x0122}, {0x10, 0x11, 0x22}};
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(32, 0, 0x11);
     Sim.SetParam(34, 0, 0x02);
     Sim.SetParam(33, 0, 0x22);
@@ -248,7 +248,7 @@ TEST_F(DiagnosisSession, InjectorWordsTakeTheirHighByteOnlyOnTheTenInjectorEcu)
 
 TEST_F(DiagnosisSession, ClearingWritesTheErrorBytesAndTheCounterThenRestartsAndReconnects)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     for (int i = 0; i < 5; ++i)
         Sim.SetParam(29, i, 0xF0 + i);
     Sim.SetParam(78, 0, 9);
@@ -275,7 +275,7 @@ TEST_F(DiagnosisSession, ClearingWritesTheErrorBytesAndTheCounterThenRestartsAnd
 
 TEST_F(DiagnosisSession, ClearingReportsARefusedWrite)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(29, 0, 0x01);
     Sim.InjectReject(0x10, 1);
     EXPECT_FALSE(Session->ClearErrorBytes());
@@ -301,7 +301,7 @@ class InjectorExclusion : public DiagnosisSession, public testing::WithParamInte
 TEST_P(InjectorExclusion, ReadsTheWordAndWritesItBackWithTheBitChanged)
 {
     const TExclusionBitCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->EcuLevel = 2;
     Sim.SetParam(172, 0, c.Before);
     EXPECT_TRUE(Session->SetInjectorExcluded(c.Bit, c.Excluded));
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Bits, InjectorExclusion,
 
 TEST_F(DiagnosisSession, ExclusionNeedsLevel2AndTheSimpleSequence)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->EcuLevel = 1;
     EXPECT_FALSE(Session->SetInjectorExcluded(0x01, true));
     Dati->EcuLevel = 2;
@@ -332,7 +332,7 @@ TEST_F(DiagnosisSession, ExclusionNeedsLevel2AndTheSimpleSequence)
 
 TEST_F(DiagnosisSession, ExclusionWordTellsARejectionFromAFailure)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Sim.SetParam(172, 0, 0x0105);
     EXPECT_EQ(Session->ReadExclusionWord().State, TDiagnosisSession::TWordState::Read);
@@ -347,7 +347,7 @@ TEST_F(DiagnosisSession, ExclusionWordTellsARejectionFromAFailure)
 
 TEST_F(DiagnosisSession, SwitchingOnWritesTheEnablesAndActionsAndReadsTheOptionBack)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const TDiagnosisSession::TSwitchResult on = Session->SetDiagnosisEnabled(true);
     EXPECT_TRUE(on.On);
     EXPECT_TRUE(on.Accepted);
@@ -373,7 +373,7 @@ TEST_F(DiagnosisSession, SwitchingOnWritesTheEnablesAndActionsAndReadsTheOptionB
 
 TEST_F(DiagnosisSession, RefusedSwitchShowsWhatTheEcuHasAndWritesNoMore)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.InjectReject(0x10, 1);
     const TDiagnosisSession::TSwitchResult result = Session->SetDiagnosisEnabled(true);
     EXPECT_FALSE(result.On);
@@ -384,7 +384,7 @@ TEST_F(DiagnosisSession, RefusedSwitchShowsWhatTheEcuHasAndWritesNoMore)
 
 TEST_F(DiagnosisSession, StartUpSwitchReadsItsOptionBack)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const TDiagnosisSession::TSwitchResult result = Session->SetDiagnosisAtStartUp(true);
     EXPECT_TRUE(result.On);
     EXPECT_TRUE(result.Accepted);
@@ -396,7 +396,7 @@ TEST_F(DiagnosisSession, StartUpSwitchReadsItsOptionBack)
 
 TEST_F(DiagnosisSession, InjectionTimesAreOneWordPerPositionOrNoneWithoutTheBlock)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     std::vector<uint8_t> block;
     for (uint16_t i = 0; i < 10; ++i) {
         const uint16_t word = i == 9 ? 0xFFFF : static_cast<uint16_t>(0x0100 * i + 7);

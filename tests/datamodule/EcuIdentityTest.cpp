@@ -41,7 +41,7 @@ class EcuIdentityRead : public TParamFixture, public testing::WithParamInterface
 TEST_P(EcuIdentityRead, DerivesFamilyAndSubCodeFromTheType)
 {
     const TIdentityCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Sim.SetIdentity({0x21, c.EcuType, 0x07, 0x03, 0x00, 0x00});
     Sim.SetParam(51, 0, 0x0203);
@@ -79,7 +79,7 @@ class EcuIdentityCodes : public TParamFixture
 
 TEST_F(EcuIdentityCodes, FailedIdentifyStillDerivesTheFamilyFromWhatItHolds)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Dati->EcuType = 72;
     Sim.InjectSilence(1);
@@ -138,7 +138,7 @@ TEST_F(EcuIdentityCodes, OffLineIdentityOfTheEcu50VariantIsType50)
 
 TEST_F(EcuIdentityCodes, OffLineIdentityWithASessionWritesTheCountersThrough)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(88, 0, 7);
     Sim.SetParam(59, 0, 7);
     Dati->SetOfflineIdentity(50);
@@ -153,7 +153,7 @@ TEST_F(EcuIdentityCodes, OffLineIdentityWithASessionWritesTheCountersThrough)
 
 TEST_F(EcuIdentityCodes, CustomerCodesAreCachedOnlyWhenAcknowledged)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->CustomerCode = 5;
     Dati->CustomerSubCode = 6;
 
@@ -180,7 +180,7 @@ TEST_F(EcuIdentityCodes, RestartWithoutSessionDoesNothing)
 
 TEST_F(EcuIdentityCodes, RestartSendsCommand18AndReconnectsWhenTheEcuIsReady)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     EXPECT_TRUE(Dati->ApplySettingsAndRestart());
     const auto trace = Sim.Trace();
     ASSERT_GE(trace.size(), 3u);
@@ -193,7 +193,7 @@ TEST_F(EcuIdentityCodes, RestartSendsCommand18AndReconnectsWhenTheEcuIsReady)
 
 TEST_F(EcuIdentityCodes, RestartReportsARefusedCommand)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.InjectReject(0x10, 1);
     EXPECT_FALSE(Dati->ApplySettingsAndRestart());
     EXPECT_TRUE(Sim.SessionOpen()); // the reconnect still ran
@@ -201,7 +201,7 @@ TEST_F(EcuIdentityCodes, RestartReportsARefusedCommand)
 
 TEST_F(EcuIdentityCodes, RestartReportsAnEcuThatNeverComesBackReady)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(2, 0, 0);
     EXPECT_FALSE(Dati->ApplySettingsAndRestart());
     EXPECT_GE(Clock.Sleeps().size(), 60u); // 30 s of ready polls, on the fake clock
@@ -223,7 +223,7 @@ protected:
 
 TEST_F(EcuErrorPoll, ReportsOnlyChangesOfTheErrorState)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     using TStatuses = std::vector<std::pair<int, int>>;
     EXPECT_EQ(Poll({0, 0, 0, 0, 0}), TStatuses{});
     EXPECT_EQ(Poll({0, 0, 4, 0, 0}), (TStatuses{{esErrorState, 1}}));
@@ -235,7 +235,7 @@ TEST_F(EcuErrorPoll, ReportsOnlyChangesOfTheErrorState)
 
 TEST_F(EcuErrorPoll, SecondFamilyReadsItsOwnParameter)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     UseSecondFamily();
     Sim.SetParam(57, 4, 1);
     Dati->PollErrorState();
@@ -246,7 +246,7 @@ TEST_F(EcuErrorPoll, SecondFamilyReadsItsOwnParameter)
 
 TEST_F(EcuErrorPoll, CommunicationErrorTriesToConnectAndReportsNothing)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Sim.InjectSilence(1);
     Dati->PollErrorState();

@@ -39,7 +39,7 @@ protected:
 
 TEST_P(EcuOwnedValue, GoesBackOnlyToTheEcuItWasReadFrom)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     SetOnSim(OnEcu);
     Field() = Cached;
     ASSERT_TRUE(Transfer(TStreamDati::tmWriteEcu));
@@ -54,13 +54,13 @@ TEST_P(EcuOwnedValue, GoesBackOnlyToTheEcuItWasReadFrom)
 
 TEST_P(EcuOwnedValue, IsForgottenWhenTheCacheGoesOffLine)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     SetOnSim(OnEcu);
     ASSERT_TRUE(Transfer(TStreamDati::tmReadEcu));
     Gas()->Disconnect();
     Dati->SetOfflineIdentity(55);
 
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     SetOnSim(OnEcu + 1);
     Field() = Cached;
     ASSERT_TRUE(Transfer(TStreamDati::tmWriteEcu));
@@ -84,7 +84,7 @@ class EcuOwnedValues : public TParamFixture
 // firmware update's final write carries it.
 TEST_F(EcuOwnedValues, AVariableTheConnectedEcuTookGoesBackToIt)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_EQ(Dati->SetVariable(59, 200), 1);
     const int raw = Sim.Param(59);
     ASSERT_TRUE(Sim.SetParam(59, 0, OnEcu));
@@ -96,7 +96,7 @@ TEST_F(EcuOwnedValues, AVariableTheConnectedEcuTookGoesBackToIt)
 TEST_F(EcuOwnedValues, AVariableSetOffLineStaysInTheCache)
 {
     ASSERT_EQ(Dati->SetVariable(59, 200), 1);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(Sim.SetParam(59, 0, OnEcu));
     ASSERT_TRUE(Dati->TransferAll(TStreamDati::tmWriteEcu, "", 0, All, false));
     EXPECT_EQ(Sim.Param(59), OnEcu);

@@ -17,7 +17,7 @@ TEST_F(EcuSessionLevel, ReadsTheLevelTheEcuReportsNow)
     TEcuSession session(*Dati);
     EXPECT_EQ(session.ReadEcuLevel(), 0); // no session yet
 
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(EcuLevelId, 0, 3);
     Dati->EcuLevel = 1;
     EXPECT_EQ(session.ReadEcuLevel(), 3);

@@ -49,7 +49,7 @@ TEST_F(EcuSessionLive, ObdStatusStaysWithinItsBuffer)
     EXPECT_TRUE(std::all_of(buffer, buffer + 10, [](uint8_t b) { return b == 0; }));
     EXPECT_EQ(buffer[10], 0xEE);
 
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     std::vector<uint8_t> block(40);
     for (size_t i = 0; i < block.size(); ++i)
         block[i] = uint8_t(i + 1);
@@ -76,7 +76,7 @@ TEST_P(EcuSessionFuelSwitch, CommandsTheOtherFuelOnlyOnLine)
 {
     const TSwitchCase& c = GetParam();
     if (c.Online)
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->Flag1 = 0;
     Dati->ClearModified();
 

@@ -58,7 +58,7 @@ TEST_P(ResetRequest, PutsTheEcuIntoItsResetStateOnlyFromItsOwnFlags)
     const TRequestCase& c = GetParam();
     Sim.SetParam(FlagsParam, 0, OtherFlags);
     if (c.Connected)
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
     c.Arrange(Sim);
     TEcuSession session(*Dati);
 

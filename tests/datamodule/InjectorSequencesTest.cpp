@@ -49,7 +49,7 @@ class DefaultSequence : public TParamFixture, public testing::WithParamInterface
 TEST_P(DefaultSequence, WritesBothRowsToTheFamilysParameter)
 {
     const TDefaultCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     if (c.SecondFamily)
         UseSecondFamily();
     Dati->ConfigHeader[0] = 0;
@@ -80,7 +80,7 @@ class VerifySequence : public TParamFixture, public testing::WithParamInterface<
 TEST_P(VerifySequence, ChecksTheEcuOrderAndKeepsOnlyAValidOne)
 {
     const TVerifyCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->TipoIniezione = 3;
     for (int i = 0; i < 8; ++i)
         Sim.SetParam(14, i, c.OnEcu[i]);
@@ -107,7 +107,7 @@ class InjectorSequences : public TParamFixture
 
 TEST_F(InjectorSequences, OverlongOrderReplyIsBoundedToEightEntries)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->TipoIniezione = 3;
     Dati->MappaK[0] = 77; // a neighbour field the reply must not reach
     Sim.OverlongArrayReply(100);
@@ -120,7 +120,7 @@ TEST_F(InjectorSequences, OverlongOrderReplyIsBoundedToEightEntries)
 
 TEST_F(InjectorSequences, OrderTheEcuDoesNotKnowIsUnsupported)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Sim.Edit([](TEcuModel& ecu) { ecu.Family = 3; }); // a family without parameter 14
     EXPECT_EQ(Dati->VerifyInjectionSequence(), -2);
@@ -128,7 +128,7 @@ TEST_F(InjectorSequences, OrderTheEcuDoesNotKnowIsUnsupported)
 
 TEST_F(InjectorSequences, SilentEcuIsAFailedRead)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Sim.InjectSilence(1);
     EXPECT_EQ(Dati->VerifyInjectionSequence(), -1);
@@ -138,7 +138,7 @@ TEST_F(InjectorSequences, SilentEcuIsAFailedRead)
 // not become the sequence.
 TEST_F(InjectorSequences, SecondFamilyHasNoInjectorOrderToCheck)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     UseSecondFamily();
     Sim.SetParam(14, 0, 5);
     EXPECT_EQ(Dati->VerifyInjectionSequence(), -2);
@@ -147,7 +147,7 @@ TEST_F(InjectorSequences, SecondFamilyHasNoInjectorOrderToCheck)
 
 TEST_F(InjectorSequences, RotateShiftsTheOutputsByUsedPositions)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->TipoIniezione = 4; // five cylinders: position 3 unused
     Dati->SetDefaultInjectionSequence();
     EXPECT_TRUE(Dati->RotateInjectionSequence(1));

@@ -34,7 +34,7 @@ class KMapCell : public TParamFixture, public testing::WithParamInterface<TCellC
 TEST_P(KMapCell, WritesTheCellBoundedAndReadsItBack)
 {
     const TCellCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->ConfigHeader[0] = 0;
     Dati->NumeroRighe = 12;
     Dati->NumeroColonne = 12;
@@ -68,7 +68,7 @@ TEST_F(KMap, SizesFromAFileAreBoundedToTheMap)
 
 TEST_F(KMap, CellsOutsideTheSizeInUseAreNeitherReadNorWritten)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->NumeroRighe = 5;
     Dati->NumeroColonne = 6;
     Dati->MappaK[7 * 12 + 0] = 99;
@@ -84,7 +84,7 @@ TEST_F(KMap, CellsOutsideTheSizeInUseAreNeitherReadNorWritten)
 
 TEST_F(KMap, RefusedCellStillMarksTheConfiguration)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Dati->NumeroRighe = 12;
     Dati->NumeroColonne = 12;
@@ -97,7 +97,7 @@ TEST_F(KMap, RefusedCellStillMarksTheConfiguration)
 
 TEST_F(KMap, InjectionTimeAxisNeverGoesNegative)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->NumeroRighe = 12;
     Dati->SetKMapTinjAxis(2, 3.0);
     EXPECT_EQ(Sim.Param(55, 2), 1172);
@@ -114,7 +114,7 @@ TEST_F(KMap, InjectionTimeAxisNeverGoesNegative)
 
 TEST_F(KMap, RpmAxisIsASignedWord)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->NumeroColonne = 12;
     Dati->SetKMapRpmAxis(11, 6500);
     EXPECT_EQ(Sim.Param(61, 11), 6500);
@@ -141,7 +141,7 @@ class AutoCalibZone : public TParamFixture, public testing::WithParamInterface<T
 TEST_P(AutoCalibZone, MovesTheZonesCellsAndItsCorrection)
 {
     const TZoneCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->NumeroRighe = 12;
     Dati->NumeroColonne = 12;
     for (int i = 0; i < 13 * 12; ++i)

@@ -40,7 +40,7 @@ class LambdaType : public TParamFixture, public testing::WithParamInterface<TLam
 TEST_P(LambdaType, ChangeWritesTheTypesDefaultsInOrder)
 {
     const TLambdaTypeCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->ConfigHeader[0] = 0;
     ASSERT_EQ(Dati->SetVariable(4, c.TypeIndex), 1);
     EXPECT_EQ(Sim.Param(4), c.Code);
@@ -69,7 +69,7 @@ class EmissionClamp : public TParamFixture, public testing::WithParamInterface<T
 TEST_P(EmissionClamp, WritesTheBoundedRawValue)
 {
     const TSetterCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->ConfigHeader[0] = 0;
     ExpectSetterWrite(c);
     EXPECT_EQ(Dati->IsModified(), c.OnEcu != TSetterCase::NothingWritten);
@@ -109,7 +109,7 @@ class LambdaAccessors : public TParamFixture
 // Parameters 50, 111, 112, 132 and 171 hold other values in the second family.
 TEST_F(LambdaAccessors, FirstFamilyTablesAreNotWrittenInTheSecond)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     UseSecondFamily();
     Dati->SetLambdaReferenceMap(0, 0, 1.0);
     Dati->SetEmissionPressureAxis(0, 1.0);
@@ -123,7 +123,7 @@ TEST_F(LambdaAccessors, FirstFamilyTablesAreNotWrittenInTheSecond)
 
 TEST_F(LambdaAccessors, InvertedLevelSensorStoresTheComplementOfItsDefaults)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->SetLevelSensorType(0);
     EXPECT_EQ(Sim.Param(36), 129);
     for (int i = 0; i < 4; ++i)
@@ -138,7 +138,7 @@ TEST_F(LambdaAccessors, InvertedLevelSensorStoresTheComplementOfItsDefaults)
 
 TEST_F(LambdaAccessors, LevelThresholdOutOfRangeMarksAndWritesNothing)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->SetLevelThreshold(7, 10);
     Dati->SetLevelThreshold(0, 256);
     EXPECT_TRUE(Sim.Trace().empty());
@@ -160,7 +160,7 @@ class ChangeoverMode : public TParamFixture, public testing::WithParamInterface<
 TEST_P(ChangeoverMode, StartOnGasKeepsTheRpmAside)
 {
     const TChangeoverCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->GiriPerCambio = c.RpmBefore;
     Sim.SetParam(16, 0, c.RpmBefore);
     for (size_t k = 0; k < c.Modes.size(); ++k) {
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LambdaAccessors, RpmSignalTypeBits)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->NumeroCilindri = 0x03;
     Dati->SetRpmSignalType(true);
     EXPECT_EQ(Sim.Param(20), 0x43);

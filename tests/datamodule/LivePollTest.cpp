@@ -47,7 +47,7 @@ protected:
 
 TEST_F(LivePoll, ParameterZeroPollReadsTheIdentificationStatusWordAndErrors)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(172, 0, 0x0102);
     EXPECT_EQ(Poll(), (TStatuses{{esStatusWord, 0x0102}}));
     EXPECT_EQ(Sim.Trace(), (std::vector<TBytes>{WithChecksum({0x28, 0}), WithChecksum({0x08, 172}),
@@ -58,7 +58,7 @@ TEST_F(LivePoll, ParameterZeroPollReadsTheIdentificationStatusWordAndErrors)
 
 TEST_F(LivePoll, BlockPollFillsTheLiveBufferAndReportsNothing)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetBlock(LiveFrameBlock, Counting(30));
     const auto block = std::vector<int32_t>(Dati->LiveBlock, Dati->LiveBlock + 20);
     Dati->SetLiveRequest(LiveFrameBlock);
@@ -75,7 +75,7 @@ TEST_F(LivePoll, BlockPollFillsTheLiveBufferAndReportsNothing)
 // read stays the buffer's.
 TEST_F(LivePoll, OverlongFrameIsCutToTheBufferOnEveryPoll)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetBlock(LiveFrameBlock, Counting(80));
     Dati->SetLiveRequest(LiveFrameBlock);
     for (int poll = 0; poll < 3; ++poll) {
@@ -98,7 +98,7 @@ TEST_F(LivePoll, SecondBankFollowsTheLengthOfEachFrame)
     };
     // A 20-byte frame has a second bank, but none of its bytes: they read 0, not the last frame's.
     const TStep steps[] = {{30, 1, true, 22}, {19, 101, false, 0}, {30, 51, true, 72}, {20, 81, true, 0}};
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->SetLiveRequest(LiveFrameBlock);
     for (const TStep& step : steps) {
         Sim.SetBlock(LiveFrameBlock, Counting(step.Length, step.First));
@@ -113,7 +113,7 @@ TEST_F(LivePoll, SecondBankFollowsTheLengthOfEachFrame)
 
 TEST_F(LivePoll, BusyTransferKeepsThePollOffTheLine)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->LiveBuffer[0] = 7;
     Dati->TransferBusy = 1;
     for (int request : {TStreamDati::DefaultLiveRequest(), LiveFrameBlock}) {
@@ -165,7 +165,7 @@ TEST_P(LivePollStatusWord, IsPostedOnEveryParameterZeroPoll)
     const TStatusCase& c = GetParam();
     if (c.SecondFamily)
         UseSecondFamily();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Sim.SetParam(172, 0, 0x0102);
     Sim.SetParam(178, 0, 0x0405);
@@ -207,7 +207,7 @@ class LivePollAnotherEcu : public LivePoll, public testing::WithParamInterface<b
 TEST_P(LivePollAnotherEcu, IsReportedOnceAndTheSessionEnds)
 {
     const bool disconnectAnswered = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Gas()->SetReplyTimeout(FastReplyTimeout);
     Poll();
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Disconnect, LivePollAnotherEcu, testing::Values(true, f
 // and the first one after block polls, take what they read as the ECU on the link.
 TEST_F(LivePoll, ChangeIsNotReportedAcrossAnotherRequest)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(0, 0, 0x44);
     EXPECT_EQ(Poll(), (TStatuses{{esStatusWord, 0}})); // the module's initial values differ
     Dati->SetLiveRequest(LiveFrameBlock);
@@ -272,7 +272,7 @@ class LivePollLostEcu : public LivePoll, public testing::WithParamInterface<TLos
 TEST_P(LivePollLostEcu, IsReportedOnceAfterFourSecondsOfConnects)
 {
     const TLostCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Gas()->SetReplyTimeout(FastReplyTimeout);
     Dati->SetLiveRequest(c.Request);
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, LivePollLostEcu,
 
 TEST_F(LivePoll, EcuBackWithinTheWindowIsReadAgainWithoutReport)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Gas()->SetReplyTimeout(FastReplyTimeout);
     Poll();
@@ -322,7 +322,7 @@ TEST_F(LivePoll, FollowsTheSimulatedEngine)
     std::atomic<uint32_t> now{0};
     TLiveEngine engine([&now] { return now.load(); });
     Sim.Edit([&engine](TEcuModel& ecu) { engine.Install(ecu); });
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->SetLiveRequest(LiveFrameBlock);
 
     Poll();

@@ -42,7 +42,7 @@ class OptionFlag : public TParamFixture, public testing::WithParamInterface<TOpt
 TEST_P(OptionFlag, WritesBothWordsInOneFrame)
 {
     const TOptionCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     if (c.SecondFamily)
         UseSecondFamily();
     Dati->ConfigHeader[0] = 0;
@@ -88,7 +88,7 @@ TEST_F(OptionWords, AliasesReadTheSameBitAsTheirFamilyHasIt)
 
 TEST_F(OptionWords, FuelTypeChangeReportsTheValueBeforeIt)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->Flag1 = 0x2;
     Dati->SetOptionFlag(1, false);
     Sink.DeliverPosted();
@@ -97,7 +97,7 @@ TEST_F(OptionWords, FuelTypeChangeReportsTheValueBeforeIt)
 
 TEST_F(OptionWords, RefusedWriteKeepsTheWordsAndTheMarks)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Sim.InjectReject(0, 1);
     Dati->SetOptionFlag(0, true);
@@ -108,7 +108,7 @@ TEST_F(OptionWords, RefusedWriteKeepsTheWordsAndTheMarks)
 
 TEST_F(OptionWords, SecondWordsGoToTheFamilysParameter)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->ConfigHeader[0] = 0;
     Dati->SetOptionFlag2(17, true);
     EXPECT_EQ(Sim.Param(192, 1), 0x2);

@@ -108,7 +108,7 @@ class ParamSetterFrame : public TParamFixture, public testing::WithParamInterfac
 TEST_P(ParamSetterFrame, SendsTheValueAsTheEcuHoldsItAndCachesWhatWasSent)
 {
     KMapCell = 0;
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     GetParam().Edit(*Dati);
 
     const auto trace = Sim.Trace();
@@ -142,7 +142,7 @@ class ParamMark : public TParamFixture, public testing::WithParamInterface<TMark
 TEST_P(ParamMark, StoresOnlyAcknowledgedValuesAndMarksAsItsVariantSays)
 {
     const TMarkCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(17, 0, 0);
     Dati->RitardoMinimoCambio = 7;
     if (c.Refused)
@@ -180,7 +180,7 @@ class ParamCache : public TParamFixture
 
 TEST_F(ParamCache, FirstAcceptedEditWritesTheOfficialMarkOnceAndLaterEditsDoNot)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(53, 0, 0x80);
     ASSERT_TRUE(Dati->IsOfficialConfig());
 
@@ -197,7 +197,7 @@ TEST_F(ParamCache, FirstAcceptedEditWritesTheOfficialMarkOnceAndLaterEditsDoNot)
 
 TEST_F(ParamCache, RefusedOfficialMarkStaysInTheCache)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.InjectReject(0x10, 1);
     Dati->SetOfficialConfig(false);
     EXPECT_TRUE(Dati->IsOfficialConfig());
@@ -207,7 +207,7 @@ TEST_F(ParamCache, RefusedOfficialMarkStaysInTheCache)
 
 TEST_F(ParamCache, RefusedVariableLeavesCacheFlagsAndOfficialMark)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->RitardoMinimoCambio = 7;
     Sim.InjectReject(0x10, 1);
 
@@ -220,7 +220,7 @@ TEST_F(ParamCache, RefusedVariableLeavesCacheFlagsAndOfficialMark)
 
 TEST_F(ParamCache, SameValueAgainIsAcknowledgedWithoutMarking)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_EQ(Dati->SetVariable(17, 60), 1);
     Dati->ClearModified();
     Sim.ClearTrace();
@@ -247,7 +247,7 @@ TEST_F(ParamCache, OffLineEditSendsNothingAndMarksTheConfiguration)
 
 TEST_F(ParamCache, WriteThatFailsOnAnOpenSessionNeverReachesTheCache)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Dati->RitardoMinimoCambio = 7;
     Sim.InjectSilence(1);
@@ -259,7 +259,7 @@ TEST_F(ParamCache, WriteThatFailsOnAnOpenSessionNeverReachesTheCache)
 
 TEST_F(ParamCache, PortOpenWithoutSessionAcceptsNoEdit)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->DisableCloseOnDisconnect();
     Gas()->Disconnect();
     ASSERT_TRUE(Gas()->IsPortOpen());
@@ -274,7 +274,7 @@ TEST_F(ParamCache, PortOpenWithoutSessionAcceptsNoEdit)
 
 TEST_F(ParamCache, TimeWithoutClockFactorSendsNothing)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->ClockFactor = 0;
     Dati->Param24 = 100;
 

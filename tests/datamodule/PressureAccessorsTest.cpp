@@ -21,7 +21,7 @@ class PressureSetter : public TParamFixture, public testing::WithParamInterface<
 TEST_P(PressureSetter, WritesTheBoundedRawValue)
 {
     const TSetterCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ExpectSetterWrite(c);
 }
 
@@ -53,7 +53,7 @@ class ByteCorrection : public TParamFixture, public testing::WithParamInterface<
 
 TEST_P(ByteCorrection, IsATenthOfAPercentTimesThreeBounded)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ByteCorrections(Sim, *Dati);
     Dati->SetDiffPressureCorrection(5, GetParam().Percent);
     EXPECT_EQ(Sim.Param(124, 5), GetParam().OnEcu);
@@ -71,7 +71,7 @@ class PressureAccessors : public TParamFixture
 
 TEST_F(PressureAccessors, InjectorTypeIsReadOnEveryCallAndBoundedToTwoElements)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->SensorCalibration[0] = 55; // a neighbour field the reply must not reach
     Sim.SetParam(148, 0, 4);
     Sim.SetParam(148, 1, 33);
@@ -86,7 +86,7 @@ TEST_F(PressureAccessors, InjectorTypeIsReadOnEveryCallAndBoundedToTwoElements)
 
 TEST_F(PressureAccessors, FailedInjectorReadAnswersTheCache)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Dati->TipoIniettoreSoftware = 7;
     Sim.InjectSilence(1);
@@ -110,7 +110,7 @@ class Diagnosis : public TParamFixture
 
 TEST_F(Diagnosis, ErrorWordsAreReadEachCallFromTheFamilysParameter)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->Azione[0] = 66; // a neighbour field the reply must not reach
     Sim.OverlongArrayReply(40);
     Sim.SetParam(29, 4, 0x81);
@@ -126,7 +126,7 @@ TEST_F(Diagnosis, ErrorWordsAreReadEachCallFromTheFamilysParameter)
 
 TEST_F(Diagnosis, WritesGoToTheFamilysParameters)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->SetDiagnosisWord(2, 2, 0x0F);
     Dati->SetDiagnosisAction(2, 1, 3);
     EXPECT_EQ(Sim.Param(28, 2), 0x0F);
@@ -143,7 +143,7 @@ TEST_F(Diagnosis, WritesGoToTheFamilysParameters)
 
 TEST_F(Diagnosis, BadIndexOrKindMarksButWritesNothing)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->SetDiagnosisWord(5, 1, 1);
     Dati->SetDiagnosisAction(3, 0, 1);
     EXPECT_TRUE(Sim.Trace().empty());

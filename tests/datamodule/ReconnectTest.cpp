@@ -36,7 +36,7 @@ class Reconnect : public TParamFixture, public testing::WithParamInterface<TReco
 TEST_P(Reconnect, ConnectsAgainAndWaitsForTheReadyValue)
 {
     const TReconnectCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     TScriptedClock clock;
     if (c.LineBackAfterSleep != 0)
@@ -70,7 +70,7 @@ class ReconnectTimer : public TParamFixture, public testing::WithParamInterface<
 
 TEST_P(ReconnectTimer, EndsInTheStateItHadAtTheStart)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     if (!GetParam())
         Dati->TimerIO->stop();
     bool runningDuringWait = true;
@@ -97,7 +97,7 @@ class WaitEcuReady : public TParamFixture, public testing::WithParamInterface<TR
 
 TEST_P(WaitEcuReady, ReadsEveryHalfSecondUntilTheDeadline)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     TFakeClock clock(GetParam().StartTick);
     EXPECT_TRUE(Dati->WaitEcuReady(2000));
     EXPECT_TRUE(clock.Sleeps().empty());

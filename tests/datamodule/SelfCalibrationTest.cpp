@@ -49,7 +49,7 @@ protected:
 
 TEST_F(SelfCalibration, RunsToTheLastStepAndReadsTheNewKMapBack)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->SetModified();
     ASSERT_TRUE(Run->Start());
     EXPECT_EQ(Run->State(), TState::Running);
@@ -79,7 +79,7 @@ TEST_F(SelfCalibration, RunsToTheLastStepAndReadsTheNewKMapBack)
 
 TEST_F(SelfCalibration, AStatusReplyShorterThanTwoBytesIsAFailedPoll)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(Run->Start());
     Sim.Edit([](TEcuModel& ecu) {
         ecu.SetCommand(EcuCmdCalibrationStatus, [](const TEcuRequest&) { return TEcuReply::Ok({3}); });
@@ -93,7 +93,7 @@ TEST_F(SelfCalibration, AStatusReplyShorterThanTwoBytesIsAFailedPoll)
 
 TEST_F(SelfCalibration, ReportsTheEcuErrorFlags)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.Edit([](TEcuModel& ecu) {
         ecu.SelfCalibration.ErrorStep = 1;
         ecu.SelfCalibration.ErrorFlags = 12;
@@ -127,7 +127,7 @@ class SelfCalibrationStop : public SelfCalibration, public testing::WithParamInt
 TEST_P(SelfCalibrationStop, StopsTheEcuWaitsAndOpensTheSessionAgain)
 {
     const TStopCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(Run->Start());
     Run->ReadStatus();
     Dati->SetModified(); // an edit during the run is the ECU's, not the installer's
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SelfCalibration, AnEcuThatDoesNotComeBackIsNoCompletedRun)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(Run->Start());
     for (int poll = 0; poll < TSelfCalibration::Steps; ++poll)
         Run->ReadStatus();
@@ -165,7 +165,7 @@ TEST_F(SelfCalibration, AnEcuThatDoesNotComeBackIsNoCompletedRun)
 
 TEST_F(SelfCalibration, TheStartRefusedLeavesTheRunIdle)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.InjectReject(0x10, 1);
     EXPECT_FALSE(Run->Start());
     EXPECT_EQ(Run->State(), TState::Idle);

@@ -33,7 +33,7 @@ class ServiceRecordWrite : public TParamFixture, public testing::WithParamInterf
 TEST_P(ServiceRecordWrite, SendsTheWholeRecordInOneFrame)
 {
     const TRecordCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->ServiceRecord[0] = 0x3;
     Dati->WriteServiceRecord(c.Hours, c.Pin, c.Text);
 
@@ -62,7 +62,7 @@ class ServiceRecord : public TParamFixture
 // A short text in a short buffer: nothing past its end is read or sent.
 TEST_F(ServiceRecord, ShortTextIsPaddedNotOverread)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const char text[3] = {'O', 'K', 0};
     Dati->WriteServiceRecord(1, 0, text);
     EXPECT_EQ(Sim.Param(227, 5), 'O');
@@ -75,7 +75,7 @@ TEST_F(ServiceRecord, ShortTextIsPaddedNotOverread)
 
 TEST_F(ServiceRecord, LongTextIsCutAt20Characters)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->WriteServiceRecord(1, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_STREQ(Dati->GetServiceText(), "ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(Sim.Param(227, 24), 'T');
@@ -83,7 +83,7 @@ TEST_F(ServiceRecord, LongTextIsCutAt20Characters)
 
 TEST_F(ServiceRecord, RefusedRecordKeepsTheCache)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Dati->ServiceRecord[1] = 9;
     Sim.InjectReject(0, 1);
@@ -94,7 +94,7 @@ TEST_F(ServiceRecord, RefusedRecordKeepsTheCache)
 
 TEST_F(ServiceRecord, FlagsAreWrittenAloneAndOnlyTheFirstTwo)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->SetServiceFlag(1, true);
     EXPECT_EQ(Sim.Param(227, 0), 0x2);
     EXPECT_TRUE(Dati->GetServiceFlag(1));

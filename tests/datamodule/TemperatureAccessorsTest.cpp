@@ -128,7 +128,7 @@ class SensorTypeChange : public TParamFixture, public testing::WithParamInterfac
 TEST_P(SensorTypeChange, ReencodesEveryTemperatureOfItsCurveInOrder)
 {
     const TSensorCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     if (c.SecondFamily)
         UseSecondFamily();
     Dati->ConfigHeader[0] = 0;
@@ -173,7 +173,7 @@ class UnchangedCurve : public TParamFixture, public testing::WithParamInterface<
 
 TEST_P(UnchangedCurve, WritesNoTemperatureAndShiftsNone)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->ConfigHeader[0] = 0;
     Dati->TipoSensoreTemperaturaGas = 4 | (2 << 5);
     Dati->LoadGasTempCurve(Dati->TipoSensoreTemperaturaGas);
@@ -203,7 +203,7 @@ class TemperatureAccessors : public TParamFixture
 
 TEST_F(TemperatureAccessors, ReducerOptionChangeReencodesThroughTheEcuCurve)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->ConfigHeader[0] = 0;
     Dati->LoadReducerTempCurve(false);
     const int32_t parameters[] = {18, 92, 5, -20, 30}; // pull-up 4700 ohm, 30 points from -20 C by 5
@@ -228,7 +228,7 @@ class TemperatureLimit : public TParamFixture, public testing::WithParamInterfac
 TEST_P(TemperatureLimit, WritesTheBoundedRawValue)
 {
     const TSetterCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->LoadGasTempCurve(1);
     Dati->LoadReducerTempCurve(false);
     ExpectSetterWrite(c);

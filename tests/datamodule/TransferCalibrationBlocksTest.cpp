@@ -99,7 +99,7 @@ TEST_P(TransferCalibrationBlock, LoadsWritesReadsBackAndSaves)
     ASSERT_TRUE(Run(D::tmLoadFile, FileWith("empty.cfg", {})));
     EXPECT_EQ(*c.Field(*Dati), c.Curve ? c.Curve(float(c.Default)) : c.Default) << "default";
 
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(Run(D::tmLoadFile | D::tmWriteEcu, FileWith("block.cfg", {{c.Section, c.Key, c.Value}})));
     EXPECT_EQ(*c.Field(*Dati), c.Value) << "loaded";
     EXPECT_EQ(Sim.Param(c.Param, c.Element), c.Value) << "written";
@@ -264,7 +264,7 @@ TEST_P(TransferDiffCorrection, LoadKeepsTheWordFormAndWriteTakesTheEcusForm)
     EXPECT_EQ(Dati->CoeffPressDiff[1], c.Cached[1]);
     EXPECT_EQ(Dati->CoeffPressDiffByte, 0);
 
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(Run(D::tmLoadFile | D::tmWriteEcu, path));
     EXPECT_EQ(Sim.Param(124, 0), c.Sent[0]);
     EXPECT_EQ(Sim.Param(124, 1), c.Sent[1]);
@@ -289,7 +289,7 @@ TEST_F(TransferDiffCorrection, DefaultsAreTheWordFormOfTheByteTable)
 // A read takes the ECU's form and says so in the saved file.
 TEST_F(TransferDiffCorrection, ReadTakesTheEcusFormIntoTheCacheAndTheFile)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(124, 14, -3000);
     const QByteArray words = Path("words.cfg");
     ASSERT_TRUE(Run(D::tmReadEcu | D::tmSaveFile, words));
@@ -345,7 +345,7 @@ TEST_F(TransferCalibration, InjectorTypeGoesIntoBothElementsAndItsNameIsBounded)
     EXPECT_EQ(Dati->TipoIniettoreSoftware, 0);
     EXPECT_STREQ(Dati->NomeIniettore, "");
 
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     const QByteArray path =
         FileWith("injector.cfg", {{"Iniezione", "TipoIniettoreSoftware", 7}}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     ASSERT_TRUE(Run(D::tmLoadFile | D::tmWriteEcu, path));
@@ -372,7 +372,7 @@ TEST_F(TransferCalibration, EcuOnlyTablesTravelBothWays)
     EXPECT_EQ(Dati->Param153[3], 0);
     EXPECT_EQ(Dati->Param154[9], 0);
 
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->Param153[3] = 1111;
     Dati->Param154[9] = 2222;
     ASSERT_TRUE(Run(D::tmWriteEcu));
@@ -421,7 +421,7 @@ TEST_F(TransferCalibration, SixColumnCorrectionsAreSpreadOverTheEcusTwelve)
                                                  {"Sez0003", "Prt00000_1", 20},
                                                  {"Sez0003", "Prt00020", 10},
                                                  {"Sez0003", "Prt00021", 20}});
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(Run(D::tmLoadFile | D::tmWriteEcu, path));
     ASSERT_EQ(Dati->KMapResizeMode, 1);
     for (uint8_t param : {113, 115}) {

@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(Run(TStreamDati::tmSaveFile, File.constData()));
         FileBytes = ReadFile();
         Listing = QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden);
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
         OldEcu = EcuParams();
     }
 

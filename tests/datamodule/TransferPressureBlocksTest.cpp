@@ -124,7 +124,7 @@ TEST_P(TransferPressureKey, LoadsDefaultsWritesAndReadsBack)
     EXPECT_EQ(*c.Field(*Dati), Expected(c.Default, c.Unit)) << "default";
 
     const QByteArray keyed = File("keyed.cfg", {{c.Section, c.Key, c.Value}});
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(Run(Load | Write, keyed));
     EXPECT_EQ(*c.Field(*Dati), c.Value) << "loaded";
     EXPECT_EQ(Sim.Param(Id(c.Param), c.Element), c.Value) << "written";
@@ -262,7 +262,7 @@ TEST_P(TransferEcuOnlyValue, LoadsItsDefaultReadsAndWritesAsItsRuleSays)
     ASSERT_TRUE(Run(Load, File("plain.cfg", {}), c.Groups));
     EXPECT_EQ(*c.Field(*Dati), c.LoadDefault.value_or(Cached)) << "load";
 
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(Sim.SetParam(Id(c.Param), 0, OnEcu));
     *c.Field(*Dati) = Cached;
     ASSERT_TRUE(Run(Write, {}, c.Groups));
@@ -358,7 +358,7 @@ class TransferSecondFamilyErrors : public TPressureFixture, public testing::With
 TEST_P(TransferSecondFamilyErrors, WriteClearsTheEcusErrorWords)
 {
     UseSecondFamily();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(Sim.SetParam(Id(57), i, 0x11 * (i + 1)));
     std::fill(std::begin(Dati->ErrorWords), std::end(Dati->ErrorWords), 3);
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Groups, TransferSecondFamilyErrors, testing::Values(0x1
 TEST_F(TransferPressureRule, SecondFamilyErrorWordsAreReadAndClearedByALoad)
 {
     UseSecondFamily();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(Sim.SetParam(Id(57), 2, 0x44));
     ASSERT_TRUE(Run(Read));
     EXPECT_EQ(Dati->ErrorWords[2], 0x44);
@@ -389,7 +389,7 @@ TEST_F(TransferPressureRule, SecondFamilyErrorWordsAreReadAndClearedByALoad)
 TEST_F(TransferPressureRule, RejectedGasCounterReadsAsZero)
 {
     RemoveFromEcu(59);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(Sim.SetParam(Id(60), 0, 321));
     Dati->GasMinutes = 999;
 
@@ -404,7 +404,7 @@ TEST_F(TransferPressureRule, RejectedGasCounterReadsAsZero)
 TEST_F(TransferPressureRule, PetrolRpmLimitSupportFollowsTheEcu)
 {
     RemoveFromEcu(100);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->Sez0004Prt0003 = 7000;
 
     ASSERT_TRUE(Run(Read));

@@ -109,7 +109,7 @@ protected:
     // Leaves the protocol off line with the rejection of its last request still in its flags.
     void GoOffLineAfterARejection()
     {
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
         Sim.InjectReject(0x10, 2);
         int value = 0;
         Gas()->ReadParam(TStreamDati::Spec(1), &value);
@@ -144,7 +144,7 @@ TEST_P(TransferServiceBlock, LoadsWritesReadsAndSavesItsParameter)
     }
     EXPECT_EQ(field, c.Value) << "loaded";
 
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(c.Param, c.Element, EcuMarker);
     ASSERT_TRUE(Dati->TransferAll(TStreamDati::tmWriteEcu, "", 0, All, false));
     EXPECT_EQ(Sim.Param(c.Param, c.Element), c.Written ? c.Value : EcuMarker) << "written";
@@ -288,7 +288,7 @@ TEST_P(SupportedByte, FollowsOnlyItsOwnAnswer)
     if (c.Family == TBlockFamily::Second)
         UseSecondFamily();
     if (c.OnLine)
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
     else
         GoOffLineAfterARejection();
     Dati->EcuLevel = c.Level;
@@ -342,7 +342,7 @@ TEST_P(GasTimesWrite, ArrayFollowsOnlyAnAcceptedFirstElement)
 {
     const TFirstElementCase& c = GetParam();
     UseSecondFamily();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(172, 5, EcuMarker);
     Dati->Text0004[0] = 3;
     Dati->Text0004[5] = -300;
@@ -379,7 +379,7 @@ class EcuOwnedBlock : public ServiceBlockRule, public testing::WithParamInterfac
 TEST_P(EcuOwnedBlock, IsNotLoadedAndARejectedReadLeavesZero)
 {
     const TEcuOwnedCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     *c.Field(*Dati) = 9;
     if (c.Supported)
         (*Dati).*c.Supported = 1;
@@ -421,7 +421,7 @@ TEST_P(InstantInjectionValues, WideValuesOfTheByteElementsBecomeZero)
 {
     const TWideValueCase& c = GetParam();
     if (c.FromEcu) {
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
         Sim.SetParam(226, c.Element, c.Value);
         Move(226, TBlockFamily::Both, TStreamDati::tmReadEcu);
     } else {
@@ -522,7 +522,7 @@ TEST_F(KFactorLimit, VariantWithTheFeatureLimitsTheFactorTo85)
     Gas()->SetReplyTimeout(ShortReplyTimeout);
     const QByteArray path = NewFile("k.cfg");
     AddKey(path, "Prt0002", "Sez0005", 120);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
 
     ASSERT_TRUE(Dati->TransferAll(TStreamDati::tmLoadFile | TStreamDati::tmWriteEcu, path.constData(), 0, All,
                                   false));

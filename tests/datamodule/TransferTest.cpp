@@ -165,7 +165,7 @@ TEST_F(Transfer, UnreadableFileIsReportedAndNothingIsLoaded)
 
 TEST_F(Transfer, ReadingTheEcuFillsTheCacheAndClearsTheResetFlag)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(Id(3), 0, 0x0456);
     Sim.SetParam(Id(3), 1, 0x0002);
     Sim.SetParam(Id(138), 2, 9);
@@ -193,7 +193,7 @@ TEST_F(Transfer, ReadingTheEcuFillsTheCacheAndClearsTheResetFlag)
 
 TEST_F(Transfer, WriteSendsBeginWriteBlocksDateApplyAndReconnects)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     TScriptedClock clock;
     ASSERT_TRUE(Run(TStreamDati::tmLoadFile));
     Dati->Flag1 = 0x0321;
@@ -240,7 +240,7 @@ TEST_F(Transfer, WriteOffLineSendsNothingAndReportsNothing)
 // Flags left by a failed request before the link went down do not fail a later run off line.
 TEST_F(Transfer, WriteOffLineAfterAFailedRequestReportsNothing)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Sim.InjectSilence(2);
     int value = 0;
@@ -278,7 +278,7 @@ TEST_F(Transfer, ByteCountOfTheTableMatchesARun)
 
 TEST_F(Transfer, SecondCallWhileRunningIsRefusedSilently)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->TransferBusy = 1;
     Dati->Flag1 = 5;
     EXPECT_FALSE(Run(TStreamDati::tmLoadFile | TStreamDati::tmWriteEcu));
@@ -305,7 +305,7 @@ class TransferError : public Transfer, public testing::WithParamInterface<TError
 TEST_P(TransferError, ShowsItsTextAndNoLeavesTheFileUntouched)
 {
     const TErrorCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetReplyTimeout(20);
     const QByteArray path = FileWith({{"Generale", "Flag1", 99}});
     QFile file(QString::fromLocal8Bit(path));
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Transfer, YesInTheErrorBoxRunsTheWholeTransferAgain)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(Id(3), 0, 0x0777);
     Sim.InjectSilence(1);
     Boxes.Answer(IDYES);
@@ -369,7 +369,7 @@ TEST_F(Transfer, YesInTheErrorBoxRunsTheWholeTransferAgain)
 // error box, never the saved file.
 TEST_F(Transfer, SavedFileSurvivesAnEcuThatDoesNotComeBack)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetReplyTimeout(20);
     TScriptedClock clock;
     clock.After(1, [this] { Sim.DropLineAfter(0); });
@@ -403,7 +403,7 @@ class TransferInjectorCheck : public Transfer, public testing::WithParamInterfac
 TEST_P(TransferInjectorCheck, AsksBeforeWritingToAnEcuWithOtherInjectors)
 {
     const TInjectorCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(Id(InjectorParam), 1, 5);
     Dati->TipoIniettoreSoftware = 3;
     Boxes.Answer(c.Answer);
@@ -428,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, TransferInjectorCheck,
 // A failed write under the injector check is shown, and the main window is asked to reconnect.
 TEST_F(Transfer, FailureUnderTheInjectorCheckIsShownAndReconnectRequested)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetReplyTimeout(20);
     Sim.SetParam(Id(InjectorParam), 1, Dati->TipoIniettoreSoftware); // the injectors match
     Sim.Edit([](TEcuModel& e) { Silent(e, 17); });

@@ -68,7 +68,7 @@ class Variable : public TParamFixture, public testing::WithParamInterface<TVaria
 TEST_P(Variable, ConvertsToRawForTheEcuAndBack)
 {
     const TVariableCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     if (c.SecondFamily)
         UseSecondFamily();
     if (c.Prepare)
@@ -101,7 +101,7 @@ class VariableRead : public TParamFixture, public testing::WithParamInterface<TR
 TEST_P(VariableRead, ReadsTheEcuOnEveryGet)
 {
     const TReadCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     if (c.SecondFamily)
         UseSecondFamily();
     for (int round = 1; round <= 2; ++round) {
@@ -126,7 +126,7 @@ class Variables : public TParamFixture
 
 TEST_F(Variables, FirstFamilyHighDelayByteIsCachedNotRead)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->RitardoMinimoCambioHigh = 4;
     Sim.SetParam(178, 0, 9);
     EXPECT_EQ(Dati->GetVariable(178), 4);
@@ -135,7 +135,7 @@ TEST_F(Variables, FirstFamilyHighDelayByteIsCachedNotRead)
 
 TEST_F(Variables, FailedReadOnGetKeepsTheCacheAndMinutesReadZero)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Dati->PetrolMinutes = 5;
     Dati->Param86[0] = 600;
@@ -146,7 +146,7 @@ TEST_F(Variables, FailedReadOnGetKeepsTheCacheAndMinutesReadZero)
 
 TEST_F(Variables, MinutesToAddAlwaysWriteZero)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Sim.SetParam(86, 2, 77);
     EXPECT_EQ(Dati->SetVariableIndexed(86, 2, 1234), 1);
     EXPECT_EQ(Sim.Trace().front(), WithChecksum({0x13, 86, 2, 0, 0}));
@@ -166,7 +166,7 @@ class VariableRefusal : public TParamFixture, public testing::WithParamInterface
 
 TEST_P(VariableRefusal, SendsNothingAndKeepsTheCache)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->TipoDiLambda = 40;
     Dati->KFactor = 100;
     EXPECT_EQ(GetParam().Set(*Dati), GetParam().Result);
@@ -224,7 +224,7 @@ TEST_F(Variables, SharedFieldAnswersToBothFamiliesNumbers)
 TEST_F(Variables, SecondFamilyNeverWritesPetrolTimesIntoTheInjectorSequenceMap)
 {
     UseSecondFamily();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     EXPECT_EQ(Dati->SetVariableIndexed(160, 0, 30), 0);
     EXPECT_EQ(Dati->GetVariableIndexed(160, 0), TStreamDati::UnknownVariable);
     EXPECT_TRUE(Sim.Trace().empty());

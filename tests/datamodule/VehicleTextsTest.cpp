@@ -44,7 +44,7 @@ class NoteConfig : public TParamFixture, public testing::WithParamInterface<TNot
 TEST_P(NoteConfig, PacksSixBitsACharacterAndReadsBack)
 {
     const TNoteCase& c = GetParam();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->SetNoteConfig(c.Text.c_str());
     EXPECT_EQ(Sim.Trace().size(), 48u + 1u); // the note, then the official mark
     EXPECT_EQ(DecodeNote(Sim), c.OnEcu);
@@ -61,7 +61,7 @@ class VehicleTexts : public TParamFixture
 
 TEST_F(VehicleTexts, NoteOfTwoLettersPacksIntoTheseBytes)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->ConfigHeader[0] = 0;
     Dati->SetNoteConfig("AB");
     EXPECT_EQ(Sim.Param(27, 0), 0x62);
@@ -73,7 +73,7 @@ TEST_F(VehicleTexts, NoteOfTwoLettersPacksIntoTheseBytes)
 
 TEST_F(VehicleTexts, RefusedNoteByteStopsAndStoresNothing)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Gas()->SetRetries(0);
     Sim.InjectReject(0, 1);
     Dati->SetNoteConfig("AB");
@@ -84,7 +84,7 @@ TEST_F(VehicleTexts, RefusedNoteByteStopsAndStoresNothing)
 
 TEST_F(VehicleTexts, SecondFamilyKeepsNoNote)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     UseSecondFamily();
     Dati->SetNoteConfig("AB");
     EXPECT_TRUE(Sim.Trace().empty());
@@ -92,7 +92,7 @@ TEST_F(VehicleTexts, SecondFamilyKeepsNoNote)
 
 TEST_F(VehicleTexts, ConfigNameKeeps28CharactersAndZeroesTheRest)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Dati->SetConfigName("0123456789012345678901234567890123456789");
     EXPECT_STREQ(Dati->GetConfigName(), "0123456789012345678901234567");
     EXPECT_EQ(Sim.Param(53, 29), '7');

@@ -28,7 +28,7 @@ protected:
 
     void Enter()
     {
-        OpenSession();
+        ASSERT_NO_FATAL_FAILURE(OpenSession());
         ASSERT_EQ(Request({0x11, EntryParam, 0xFF}).Reply, WithChecksum({ReplyOk, 0}));
         ASSERT_TRUE(Sim.InBootLoader());
     }
@@ -58,7 +58,7 @@ protected:
 TEST_F(BootLoader, EntryWriteRestartsTheApplicationIntoIt)
 {
     // Another value, or no session, leaves the application running.
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     EXPECT_EQ(Request({0x11, EntryParam, 0x05}).Reply, WithChecksum({ReplyOk, 0}));
     EXPECT_FALSE(Sim.InBootLoader());
     Enter();
@@ -70,7 +70,7 @@ TEST_F(BootLoader, EntryWriteRestartsTheApplicationIntoIt)
 
 TEST_F(BootLoader, SixteenBitEntryWriteWorksToo)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     EXPECT_EQ(Request({0x12, EntryParam, 0xFF, 0xFF}).Reply, WithChecksum({ReplyOk, 0}));
     EXPECT_TRUE(Sim.InBootLoader());
 }
@@ -181,7 +181,7 @@ TEST_F(BootLoader, AnEndRecordStartsTheNewFirmwareAsItShips)
     EXPECT_EQ(Sim.Param(CounterParam), 0);
     EXPECT_FALSE(Sim.SessionOpen());
     // The customer code written back is the identity's first byte again.
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     EXPECT_EQ(Request({0x11, 0x40, 0x12}).Reply, WithChecksum({ReplyOk, 0}));
     EXPECT_EQ(Request({0x00, EcuCmdIdentify}).Reply, WithChecksum({ReplyOk, 4, 0x12, 55, 0x08, 0x04}));
 }
@@ -203,7 +203,7 @@ TEST_F(BootLoader, RefusesTheStartOrARecordAsSet)
 
 TEST_F(BootLoader, ApplicationIgnoresBootLoaderFrames)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     EXPECT_EQ(Client->Transact(StartFrame, false).Echo, StartFrame);
     EXPECT_EQ(Client->Transact(Record, false).Echo, Record);
     EXPECT_TRUE(Client->Read(1, SilenceMs).empty());

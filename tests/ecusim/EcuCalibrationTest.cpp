@@ -18,7 +18,7 @@ protected:
     {
         TEcuSimFixture::SetUp();
         Sim.DefineParam({.Id = TCalibrationScript::KMapParam, .Count = 6, .Columns = 3, .Raw = {}});
-        OpenSession();
+        ASSERT_NO_FATAL_FAILURE(OpenSession());
     }
 
     TBytes Command(uint8_t command) { return Request({0x00, command}).Reply; }

@@ -33,7 +33,7 @@ class EcuComponentTest : public TEcuSimFixture, public testing::WithParamInterfa
 
 TEST_P(EcuComponentTest, SwitchesOneOutputWithinAStartedTest)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     std::vector<uint8_t> seen;
     Sim.Edit([&seen](TEcuModel& ecu) { ecu.OnTestOutputs = [&seen](uint8_t outputs) { seen.push_back(outputs); }; });
     std::vector<uint8_t> expectedSeen;

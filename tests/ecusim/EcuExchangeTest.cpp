@@ -25,7 +25,7 @@ TEST_P(EcuExchange, EchoesTheRequestAndAnswers)
     Sim.SetMemory(0x3E21, 0x34);
     Sim.SetMemory(0x3E22, 0x12);
     Sim.SetMemory(0x12345678, 0x99);
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
 
     const TBytes frame = WithChecksum(GetParam().Request);
     const auto exchange = Client->Transact(frame);
@@ -89,7 +89,7 @@ class EcuWrite : public TEcuSimFixture, public testing::WithParamInterface<TWrit
 
 TEST_P(EcuWrite, StoresTheValueAndAcknowledges)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     EXPECT_EQ(Request(GetParam().Request).Reply, TBytes({0x53, 0x00, 0x53}));
     EXPECT_EQ(Sim.Param(GetParam().Id, GetParam().Index), GetParam().Value);
 }
@@ -114,7 +114,7 @@ using EcuWriteFixture = TEcuSimFixture;
 
 TEST_F(EcuWriteFixture, MemoryWritesStoreLowByteFirst)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     EXPECT_EQ(Request({0x73, 0x00, 0x10, 0x20, 0x5A}).Reply, TBytes({0x53, 0x00, 0x53}));
     EXPECT_EQ(Request({0x74, 0x80, 0x30, 0x20, 0x34, 0x12}).Reply, TBytes({0x53, 0x00, 0x53}));
     EXPECT_EQ(Sim.Memory(0x2010), 0x5A);
@@ -124,7 +124,7 @@ TEST_F(EcuWriteFixture, MemoryWritesStoreLowByteFirst)
 
 TEST_F(EcuWriteFixture, MalformedWritesChangeNothing)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     const TBytes refusedByte = WithChecksum({0xCA, 0x40, 0x00});
     EXPECT_EQ(Request({0x14, 0x40, 0, 0, 0, 0x01}).Reply, refusedByte) << "three index bytes";
     EXPECT_EQ(Request({0x36, 0x44, 1, 2, 3, 4, 5, 6}).Reply, WithChecksum({0xCA, 0x44, 0x00}))
@@ -137,7 +137,7 @@ TEST_F(EcuWriteFixture, MalformedWritesChangeNothing)
 
 TEST_F(EcuWriteFixture, WriteOutsideTheMapIsUnsupportedAndStoresNothing)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     EXPECT_EQ(Request({0x35, 0x46, 0x03, 1, 2, 3, 4}).Reply, WithChecksum({0xCA, 0x46, 0x10}));
     EXPECT_EQ(Request({0x13, 0x46, 0x00, 0x04, 0x55}).Reply, WithChecksum({0xCA, 0x46, 0x10}));
     for (int i = 0; i < 12; ++i)
@@ -151,7 +151,7 @@ TEST_F(EcuCommand, LengthByteCarriesLongBodies)
     Sim.Edit([](TEcuModel& ecu) {
         ecu.SetCommand(33, [](const TEcuRequest& r) { return TEcuReply::Ok(r.Body); });
     });
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     const auto exchange = Request({0x07, 33, 0x08, 1, 2, 3, 4, 5, 6, 7});
     EXPECT_EQ(exchange.Reply, WithChecksum({0x53, 0x07, 1, 2, 3, 4, 5, 6, 7}));
 }
@@ -159,7 +159,7 @@ TEST_F(EcuCommand, LengthByteCarriesLongBodies)
 TEST_F(EcuCommand, FixedRepliesCanBeAdded)
 {
     Sim.Edit([](TEcuModel& ecu) { ecu.SetCommandReply(20, {5, 0x80}); });
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     EXPECT_EQ(Request({0x00, 20}).Reply, WithChecksum({0x53, 0x02, 5, 0x80}));
 }
 
@@ -168,7 +168,7 @@ TEST_F(EcuCommand, BlockSourceIsAskedOnEveryRead)
     Sim.Edit([](TEcuModel& ecu) {
         ecu.SetBlockSource(1, [tick = uint8_t(0)]() mutable { return TBytes{tick++}; });
     });
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     EXPECT_EQ(Request({0x48, 0x01}).Reply, WithChecksum({0x53, 0x01, 0}));
     EXPECT_EQ(Request({0x48, 0x01}).Reply, WithChecksum({0x53, 0x01, 1}));
 }
@@ -184,7 +184,7 @@ TEST_F(EcuCommand, EveryReplyStaysWithinItsCountByte)
     Sim.DefineParam({.Id = 0x50, .Count = 250, .Raw = {}});
     Sim.SetBlock(2, TBytes(300, 0x11));
     Sim.OverlongArrayReply(10);
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     const auto array = Request({0x28, 0x50});
     ASSERT_EQ(array.Reply.size(), 2u + 255u + 1u);
     EXPECT_EQ(array.Reply[1], 255);

@@ -34,7 +34,7 @@ class EcuFault : public TEcuSimFixture, public testing::WithParamInterface<TFaul
 
 TEST_P(EcuFault, LastsForTheGivenFramesThenTheEcuAnswersAgain)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     GetParam().Inject(Sim, 2);
     for (int frame = 0; frame < 2; ++frame) {
         const auto exchange = Client->Transact(ReadByteParam, !GetParam().Reply.empty());
@@ -66,7 +66,7 @@ using EcuFaults = TEcuSimFixture;
 
 TEST_F(EcuFaults, BusyEcuDoesNotCarryOutTheWrite)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     Sim.InjectBusy(1);
     EXPECT_EQ(Request({0x11, 0x40, 0x01}).Reply, WithChecksum({0x96, 0x40}));
     EXPECT_EQ(Sim.Param(0x40), 0x37);
@@ -74,7 +74,7 @@ TEST_F(EcuFaults, BusyEcuDoesNotCarryOutTheWrite)
 
 TEST_F(EcuFaults, DroppedLineStillEchoesButNeverAnswersUntilRestored)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     Sim.DropLineAfter(2);
     EXPECT_EQ(Client->Transact(ReadByteParam).Reply, NormalReply);
     EXPECT_EQ(Client->Transact(ReadByteParam).Reply, NormalReply);
@@ -91,7 +91,7 @@ TEST_F(EcuFaults, DroppedLineStillEchoesButNeverAnswersUntilRestored)
 
 TEST_F(EcuFaults, OverlongArrayRepliesCarryExtraBytesUntilCleared)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     Sim.OverlongArrayReply(3);
     EXPECT_EQ(Request({0x28, 0x44}).Reply, WithChecksum({0x53, 0x08, 1, 2, 3, 4, 5, 0, 0, 0}));
     EXPECT_EQ(Request({0x08, 0x40}).Reply, NormalReply) << "scalars stay as they are";

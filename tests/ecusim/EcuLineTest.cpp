@@ -21,7 +21,7 @@ using EcuLine = TEcuSimFixture;
 
 TEST_F(EcuLine, TraceHoldsEveryFrameExactlyAsReceived)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     TBytes damaged = WithChecksum({0x11, 0x40, 0x05});
     damaged.back() ^= 0x55;
     Sim.InjectSilence(1);
@@ -67,7 +67,7 @@ TEST_F(EcuLine, IncompleteFrameIsDroppedAfterTheGap)
 
 TEST_F(EcuLine, HostMayCloseAndReopenThePort)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     Client.reset();
     Client = std::make_unique<TRawSerialClient>(Sim.SlavePath());
     ASSERT_TRUE(Client->IsOpen());
@@ -122,7 +122,7 @@ TEST_F(EcuLine, LineOfAHostThatDiedIsFreedForTheNext)
 
 TEST_F(EcuLine, ChangesFromTheTestThreadReachTheNextReply)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     for (int value = 0; value < 50; ++value) {
         Sim.SetParam(0x40, 0, value);
         ASSERT_EQ(Request({0x08, 0x40}).Reply, WithChecksum({0x53, 0x01, static_cast<uint8_t>(value)}));

@@ -43,7 +43,7 @@ TEST_F(EcuSession, ConnectNeedsTheSessionConstant)
 TEST_F(EcuSession, DisconnectAndRestartEndTheSession)
 {
     for (const TBytes& end : {TBytes{0x00, 0x01}, TBytes{0x01, 0x12, 0x00}}) {
-        OpenSession();
+        ASSERT_NO_FATAL_FAILURE(OpenSession());
         EXPECT_EQ(Request(end).Reply, TBytes({0x53, 0x00, 0x53}));
         EXPECT_FALSE(Sim.SessionOpen());
         EXPECT_EQ(Request({0x08, 0x40}).Reply, WithChecksum({0xCA, 0x40, 0x00}));
@@ -54,7 +54,7 @@ TEST_F(EcuSession, DisconnectAndRestartEndTheSession)
 
 TEST_F(EcuSession, DamagedRequestIsRefusedAndNotCarriedOut)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     TBytes frame = WithChecksum({0x11, 0x40, 0x01});
     ++frame.back();
     const auto exchange = Client->Transact(frame);
@@ -68,7 +68,7 @@ TEST_F(EcuSession, FamilyChoosesTheParameterSet)
     Sim.DefineParam({.Id = 0x60, .Family = 1, .Raw = {0x11}});
     Sim.DefineParam({.Id = 0x60, .Family = 2, .Raw = {0x22}});
     Sim.DefineParam({.Id = 0x61, .Family = 2, .Raw = {0x33}});
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     EXPECT_EQ(Request({0x08, 0x60}).Reply, WithChecksum({0x53, 0x01, 0x11}));
     EXPECT_EQ(Request({0x08, 0x61}).Reply, WithChecksum({0xCA, 0x61, 0x10}));
     Sim.Edit([](TEcuModel& ecu) { ecu.Family = 2; });
@@ -79,7 +79,7 @@ TEST_F(EcuSession, FamilyChoosesTheParameterSet)
 
 TEST_F(EcuSession, ReadyParameterAndLiveFrameExistFromTheStart)
 {
-    OpenSession();
+    ASSERT_NO_FATAL_FAILURE(OpenSession());
     EXPECT_EQ(Request({0x08, 0x02}).Reply, WithChecksum({0x53, 0x01, EcuReady}));
     EXPECT_EQ(Request({0x28, 0x00}).Reply.size(), 2u + 20u + 1u);
     EXPECT_EQ(Request({0x48, 0x01}).Reply.size(), 2u + 30u + 1u);

@@ -53,7 +53,7 @@ TEST_P(KBreakpoints, ChecksAndWritesGroupByGroup)
         editor.NumEditRifMap[i]->setText(Shown(i == 1 ? QByteArray::number(c.SecondMs).constData()
                                                       : QByteArray::number(2.0 + i).constData()));
     editor.ButtonOk->click();
-    EXPECT_EQ(Boxes.Shown().size(), size_t(c.Errors));
+    ASSERT_EQ(Boxes.Shown().size(), size_t(c.Errors));
     EXPECT_EQ(Writes(KRpmAxisId), c.RpmWritten ? size_t(columns) : 0u);
     EXPECT_EQ(Writes(KTimeAxisId), c.TimeWritten ? size_t(rows) : 0u);
     if (c.Errors) {

@@ -49,7 +49,7 @@ protected:
             Sim.SetParam(ServiceParam, i, bytes[i]);
         for (int i = 0; i < 20; ++i)
             Sim.SetParam(ServiceParam, 5 + i, i < int(record.Text.size()) ? uint8_t(record.Text[i]) : 0);
-        ConnectAndRead();
+        ASSERT_NO_FATAL_FAILURE(ConnectAndRead());
     }
 
     // Opens the dialog as the main window does (the gas inhibition shown) and puts the keyboard in it.
@@ -115,7 +115,7 @@ class FormServiceUnlock : public FormServiceFixture, public testing::WithParamIn
 TEST_P(FormServiceUnlock, OpensOnTheRightPinAndClosesOnTheThirdWrongOne)
 {
     const TUnlockCase& c = GetParam();
-    Connect({.Flags = 1, .Hours = 40, .Pin = c.StoredPin, .Text = "OFFICINA ROSSI"});
+    ASSERT_NO_FATAL_FAILURE(Connect({.Flags = 1, .Hours = 40, .Pin = c.StoredPin, .Text = "OFFICINA ROSSI"}));
     OpenDialog();
     EXPECT_EQ(Dialog->LabelCurrHours->text(), QStringLiteral("40"));
     EXPECT_EQ(Dialog->LabelCurrData->text(), QStringLiteral("OFFICINA ROSSI"));
@@ -164,7 +164,7 @@ class FormServiceLeave : public FormServiceFixture, public testing::WithParamInt
 TEST_P(FormServiceLeave, WritesTheRecordOnceWhenSomethingChanged)
 {
     const TLeaveCase& c = GetParam();
-    Connect({.Flags = 1, .Hours = 50, .Pin = 0x1234, .Text = "OFFICINA"});
+    ASSERT_NO_FATAL_FAILURE(Connect({.Flags = 1, .Hours = 50, .Pin = 0x1234, .Text = "OFFICINA"}));
     OpenDialog();
     Unlock(QStringLiteral("1234"));
     if (c.ChangeHours) {
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FormServiceFixture, CountdownOffClearsTheGasInhibitionAtOnceAndThePinAtTheExit)
 {
-    Connect({.Flags = 0x03, .Hours = 10, .Pin = 0x1234, .Text = "X"});
+    ASSERT_NO_FATAL_FAILURE(Connect({.Flags = 0x03, .Hours = 10, .Pin = 0x1234, .Text = "X"}));
     OpenDialog();
     Unlock(QStringLiteral("1234"));
     ASSERT_TRUE(Dialog->CheckDisableGas->isChecked());
@@ -236,7 +236,7 @@ class FormServiceNewPin : public FormServiceFixture, public testing::WithParamIn
 TEST_P(FormServiceNewPin, TakesFourDigitsTypedTwice)
 {
     const TNewPinCase& c = GetParam();
-    Connect({.Flags = 1, .Hours = 10, .Pin = 0, .Text = ""});
+    ASSERT_NO_FATAL_FAILURE(Connect({.Flags = 1, .Hours = 10, .Pin = 0, .Text = ""}));
     OpenDialog();
     ASSERT_TRUE(Dialog->Unlocked());
     Dialog->CheckServicePin->click();
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, FormServiceNewPin,
 // Turning the lock on proposes the PIN of the settings, hidden like every PIN entry.
 TEST_F(FormServiceFixture, TheLockProposesTheSettingsPin)
 {
-    Connect({.Flags = 1, .Hours = 10, .Pin = 0, .Text = ""});
+    ASSERT_NO_FATAL_FAILURE(Connect({.Flags = 1, .Hours = 10, .Pin = 0, .Text = ""}));
     for (int setting : {TServiceEdit::BuiltInDefaultPin, 4321}) {
         SCOPED_TRACE(setting);
         StreamDati->GasRegistryData->SetIntegerValue(QLatin1String(TServiceEdit::DefaultPinSetting), setting);
@@ -300,7 +300,7 @@ TEST_F(FormServiceFixture, TheLockProposesTheSettingsPin)
 
 TEST_F(FormServiceFixture, InstallerTextReachesTheEcuAsTwentyPrintableCharacters)
 {
-    Connect({.Flags = 1, .Hours = 10, .Pin = 0, .Text = "OLD"});
+    ASSERT_NO_FATAL_FAILURE(Connect({.Flags = 1, .Hours = 10, .Pin = 0, .Text = "OLD"}));
     OpenDialog();
     Focus(Dialog->MemoData);
     Dialog->MemoData->clear();

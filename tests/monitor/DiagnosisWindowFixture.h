@@ -27,7 +27,7 @@ protected:
         Dati->EcuLevel = 2;
         Dati->ConfigHeader[0] = 0; // not official: edits write no mark on the way
         SetEngine(800, 0);
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
     }
 
     void TearDown() override

@@ -370,7 +370,7 @@ TEST_F(DiagnosisWindow, ActivePageWarnsEveryTimeAndTakesTheLogo)
         EXPECT_EQ(Form->ImageLogoReg->parentWidget(), Form->TabDiagnosiAttiva);
         EXPECT_TRUE(Form->ButtonDiagnosiAttiva->Selected());
         EXPECT_FALSE(Form->ButtonListaErrori->Selected());
-        EXPECT_EQ(Boxes.Shown().size(), static_cast<size_t>(round));
+        ASSERT_EQ(Boxes.Shown().size(), static_cast<size_t>(round));
         EXPECT_EQ(Boxes.Shown().back().Text, Text(571));
         Form->ButtonListaErrori->click();
         EXPECT_EQ(Form->PageControl->currentWidget(), Form->TabListaErrori);

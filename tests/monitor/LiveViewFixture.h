@@ -42,7 +42,7 @@ protected:
         Dati->ClockFactor = 2560;
         Dati->ConfigHeader[0] = 0;
         Sim.SetBlock(8, std::vector<uint8_t>(50, 0));
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
     }
 
     void TearDown() override

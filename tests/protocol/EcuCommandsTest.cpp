@@ -42,7 +42,7 @@ protected:
     {
         TEcuLinkFixture::SetUp();
         DefineParams(Sim);
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
     }
 };
 

@@ -55,7 +55,7 @@ protected:
         Sim.Edit([](TEcuModel& ecu) { ecu.BootLoader.Identity = {0x12, EcuTypeBootLoader, 0x01, 0x04, 0x37, 0x00}; });
         Gas->SetProgramTimeout(ShortReplyTimeout);
         Gas->SetReplyTimeout(5);
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
     }
 
     // What the boot loader holds, forgetting it.
@@ -77,7 +77,7 @@ protected:
             ecu.InBootLoader = false;
             ecu.BootLoader.Restart();
         });
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
     }
 };
 

@@ -99,7 +99,7 @@ protected:
     {
         TEcuLinkFixture::SetUp();
         Sim.Edit([](TEcuModel& ecu) { ecu.BootLoader.Identity = BootIdentity; });
-        Connect();
+        ASSERT_NO_FATAL_FAILURE(Connect());
         Gas->SetProgressCallback({[](void* context, int percent, int) {
                                       static_cast<Firmware*>(context)->Progress.push_back(percent);
                                   },

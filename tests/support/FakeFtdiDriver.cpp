@@ -1,12 +1,14 @@
 #include "FakeFtdiDriver.h"
 
 #include "Clock.h"
+#include "FarEndLink.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -36,6 +38,19 @@ int ReadWaiting(int fd, uint8_t* buf, unsigned max)
     if (n >= 0)
         return static_cast<int>(n);
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+}
+
+// What arrives on the descriptor within waitMs.
+TFarEndLink::TPull PullFrom(int fd)
+{
+    return [fd](uint8_t* buf, unsigned max, int waitMs) {
+        const int n = ReadWaiting(fd, buf, max);
+        if (n != 0 || waitMs <= 0)
+            return n;
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, waitMs);
+        return ReadWaiting(fd, buf, max);
+    };
 }
 
 speed_t SpeedOf(int rate)
@@ -118,8 +133,13 @@ public:
     bool Purge() override
     {
         Device.Record("purge");
+        if (Device.Link && !Device.Link->Drain(PullFrom(Device.DeviceFd)))
+            return false;
         uint8_t chunk[256];
-        while (ReadWaiting(Device.DeviceFd, chunk, sizeof chunk) > 0) {
+        int n = 0;
+        while ((n = ReadWaiting(Device.DeviceFd, chunk, sizeof chunk)) > 0) {
+            if (Device.Link)
+                Device.Link->Took(static_cast<unsigned>(n));
         }
         return true;
     }
@@ -133,6 +153,8 @@ public:
             Device.ReadLog.push_back(timeouts);
         }
         const int fd = Device.DeviceFd;
+        if (Device.Link)
+            return Device.Link->Read(buf, len, got, PullFrom(fd));
         return ReadWithTimeouts(timeouts, buf, len, got,
                                 [fd](uint8_t* to, unsigned max) { return ReadWaiting(fd, to, max); });
     }
@@ -160,6 +182,8 @@ public:
                 break;
             Sleep(1);
         }
+        if (Device.Link)
+            Device.Link->Wrote(written);
         return true;
     }
 
@@ -195,10 +219,15 @@ public:
 
     int InputCount() override
     {
-        int count = 0;
-        if (Device.CountUnavailable || ioctl(Device.DeviceFd, FIONREAD, &count) != 0)
-            return -1;
-        return count;
+        const auto waiting = [this] {
+            int count = 0;
+            if (Device.CountUnavailable || ioctl(Device.DeviceFd, FIONREAD, &count) != 0)
+                return -1;
+            return count;
+        };
+        if (Device.Link)
+            Device.Link->AwaitArrival(waiting);
+        return waiting();
     }
 
 private:
@@ -263,6 +292,7 @@ void TFakeFtdiDevice::AttachFd(int fd, bool owned)
     MakeNonBlocking(fd);
     DeviceFd = fd;
     OwnsDeviceFd = owned;
+    Link.reset();
 }
 
 bool TFakeFtdiDevice::AttachTty(const std::string& path)
@@ -278,6 +308,7 @@ bool TFakeFtdiDevice::AttachTty(const std::string& path)
     cfmakeraw(&t);
     tcsetattr(fd, TCSANOW, &t);
     AttachFd(fd, true);
+    Link = TFarEndLink::ToPath(path);
     return true;
 }
 

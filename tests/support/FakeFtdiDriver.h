@@ -9,8 +9,11 @@
 //     TFakeFtdiDriver driver;
 //     driver.AddDevice("USB Serial Port").AttachTty(simulator.SlavePath());
 // With a peer in another thread, leave the system clock in place: reads then wait in steps of 1 ms.
+// On a terminal whose far end is a simulator in this process, reads end when they are served or
+// that far end has settled (FarEndLink.h), whatever the time-outs say.
 #pragma once
 
+#include "FarEndLink.h"
 #include "FtdiDriver.h"
 
 #include <atomic>
@@ -77,6 +80,7 @@ private:
     int DeviceFd = -1;
     bool OwnsDeviceFd = true;
     int FarFd = -1;
+    std::unique_ptr<TFarEndLink> Link; // on a terminal with a far end in this process
     std::atomic<bool> Opened{false};
     std::atomic<int> OpenCount{0};
 };

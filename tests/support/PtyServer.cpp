@@ -1,8 +1,11 @@
 #include "PtyServer.h"
 
+#include "FarEnd.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -50,7 +53,7 @@ void MakeRawLine(int fd, int baud)
     tcsetattr(fd, TCSANOW, &t);
 }
 
-void WriteAllTo(int fd, const std::vector<uint8_t>& bytes)
+size_t WriteAllTo(int fd, const std::vector<uint8_t>& bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -60,11 +63,12 @@ void WriteAllTo(int fd, const std::vector<uint8_t>& bytes)
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
+            return done;
         pollfd p{fd, POLLOUT, 0};
         if (::poll(&p, 1, 1000) <= 0)
-            return;
+            return done;
     }
+    return done;
 }
 
 TPtyServer::~TPtyServer()
@@ -89,12 +93,22 @@ bool TPtyServer::Start(int baud, int idleMs)
     WakeRead = wake[0];
     WakeWrite = wake[1];
     Worker = std::thread([this, idleMs] { Run(idleMs); });
+    RegisterFarEnd(Path, [this] {
+        TFarEndTally tally;
+        tally.Handled = Handled.load();
+        tally.Quiet = !PartnersQuiet || PartnersQuiet();
+        tally.Sent = Sent.load();
+        int waiting = 0;
+        tally.Idle = Taken.load() == tally.Handled && ioctl(Master, FIONREAD, &waiting) == 0 && waiting == 0;
+        return tally;
+    });
     return true;
 }
 
 void TPtyServer::Stop()
 {
     if (Worker.joinable()) {
+        UnregisterFarEnd(Path);
         const uint8_t b = 1;
         [[maybe_unused]] const ssize_t n = ::write(WakeWrite, &b, 1);
         Worker.join();
@@ -116,7 +130,7 @@ int TPtyServer::HostBaud() const
 
 void TPtyServer::Write(const std::vector<uint8_t>& bytes) const
 {
-    WriteAllTo(Master, bytes);
+    Sent += WriteAllTo(Master, bytes);
 }
 
 void TPtyServer::Run(int idleMs)
@@ -137,8 +151,12 @@ void TPtyServer::Run(int idleMs)
         }
         if (fds[1].revents & POLLIN) {
             const ssize_t n = ::read(Master, chunk, sizeof chunk);
+            if (n > 0)
+                Taken += static_cast<uint64_t>(n);
             if (n > 0 && OnHostBytes)
                 OnHostBytes(chunk, static_cast<size_t>(n));
+            if (n > 0)
+                Handled += static_cast<uint64_t>(n);
         }
         if (extra >= 0 && (fds[2].revents & POLLIN)) {
             const ssize_t n = ::read(extra, chunk, sizeof chunk);

@@ -1,8 +1,11 @@
 // The far end of a serial line on a pseudo-terminal, served by a thread of its own. The host opens
 // SlavePath() as its serial port; the thread hands what the host writes to OnHostBytes, what an
 // extra descriptor delivers to OnExtraBytes, and calls OnIdle after IdleMs without any byte.
+// While serving, it is the registered far end of its path (FarEnd.h): a byte from the host counts
+// as handled once OnHostBytes has returned.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +26,8 @@ public:
     std::function<void()> OnIdle;
     // The extra descriptor to listen to on the next turn; -1 for none.
     std::function<int()> ExtraFd;
+    // Whether whoever gets the bytes passed on has answered them all; called from any thread.
+    std::function<bool()> PartnersQuiet;
 
     // Creates the pseudo-terminal, raw at a speed, and starts serving; false when it cannot.
     bool Start(int baud, int idleMs);
@@ -38,6 +43,10 @@ public:
 private:
     void Run(int idleMs);
 
+    std::atomic<uint64_t> Taken{0};
+    std::atomic<uint64_t> Handled{0};
+    mutable std::atomic<uint64_t> Sent{0};
+
     int Master = -1;
     int SlaveKeeper = -1; // keeps the terminal alive while the host has its port closed
     int WakeRead = -1;
@@ -48,5 +57,5 @@ private:
 
 // Raw mode at a speed for a terminal descriptor.
 void MakeRawLine(int fd, int baud);
-// Writes all bytes to a non-blocking descriptor, waiting for room as needed.
-void WriteAllTo(int fd, const std::vector<uint8_t>& bytes);
+// Writes all bytes to a non-blocking descriptor, waiting for room as needed; the count written.
+size_t WriteAllTo(int fd, const std::vector<uint8_t>& bytes);

@@ -1,5 +1,7 @@
 #include "StickSimulator.h"
 
+#include "FarEnd.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -80,7 +82,9 @@ bool TStickSimulator::Start()
         std::lock_guard lock(Mutex);
         if (Sim.LinkUp())
             Line.Write(std::vector<uint8_t>(bytes, bytes + count));
+        EcuTaken += count;
     };
+    Line.PartnersQuiet = [this] { return EcuQuiet(); };
     return Line.Start(115200, IdleMs);
 }
 
@@ -102,7 +106,20 @@ bool TStickSimulator::AttachEcu(const std::string& ttyPath)
     if (Ecu >= 0)
         ::close(Ecu);
     Ecu = fd;
+    EcuPath = ttyPath;
+    const TFarEndTally ecu = FarEndTally(ttyPath).value_or(TFarEndTally{});
+    EcuWritten = ecu.Handled;
+    EcuTaken = ecu.Sent;
     return true;
+}
+
+bool TStickSimulator::EcuQuiet() const
+{
+    std::lock_guard lock(Mutex);
+    if (Ecu < 0)
+        return true;
+    const auto ecu = FarEndTally(EcuPath);
+    return !ecu || (ecu->Handled >= EcuWritten && ecu->Quiet && ecu->Sent <= EcuTaken);
 }
 
 void TStickSimulator::Edit(const std::function<void(TStickState&)>& change)
@@ -206,7 +223,7 @@ void TStickSimulator::Handle(const TStickPacket& packet)
 {
     if (packet.Command == 0) {
         if (Sim.LinkUp() && Ecu >= 0 && !packet.Payload.empty())
-            WriteAllTo(Ecu, std::vector<uint8_t>(packet.Payload.begin() + 1, packet.Payload.end()));
+            EcuWritten += WriteAllTo(Ecu, std::vector<uint8_t>(packet.Payload.begin() + 1, packet.Payload.end()));
         return;
     }
     for (auto it = Overrides.begin(); it != Overrides.end(); ++it) {

@@ -115,6 +115,8 @@ private:
     std::optional<std::vector<uint8_t>> FromStick(const TStickPacket& packet);
     std::optional<std::vector<uint8_t>> FromRadio(const TStickPacket& packet);
     void SetEcuSpeed(int baud);
+    // The ECU line has answered every byte passed to it, and its answers have been passed on.
+    bool EcuQuiet() const;
     int HostBaud() const;
 
     mutable std::mutex Mutex;
@@ -126,5 +128,8 @@ private:
     int DiscoverTurn = 0;
 
     int Ecu = -1;
+    std::string EcuPath;
+    uint64_t EcuWritten = 0; // counted from the ECU line's own tally when it was attached
+    uint64_t EcuTaken = 0;
     TPtyServer Line; // last: its thread stops before the state it serves goes
 };

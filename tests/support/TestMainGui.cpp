@@ -1,5 +1,6 @@
 // Test entry point for code that needs a QApplication (widgets, message boxes).
 #include "ScriptedMessageBox.h"
+#include "SettledSerialBackend.h"
 
 #include <QApplication>
 #include <gmock/gmock.h>
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     testing::InitGoogleMock(&argc, argv);
     InstallUnexpectedMessageBoxGuard();
+    const TSettledSerialBackend serialLines;
     return RUN_ALL_TESTS();
 }

@@ -53,7 +53,7 @@ TEST_F(StickLink, TheChannelCheckMovesThePairToTheQuietestChannel)
             for (const auto& [channel, level] : c.Levels)
                 s.Energy[static_cast<size_t>(channel)] = level;
         });
-        OpenLinked();
+        ASSERT_NO_FATAL_FAILURE(OpenLinked());
         if (c.ScanFails)
             Stick.Silence(VixCmdEnergyScan, VixStick);
         // After a move the new channel reads quiet.
@@ -74,7 +74,7 @@ TEST_F(StickLink, TheEnergyLevelAfterAMoveIsTheAverageOfThreeReadings)
         s.Energy[11] = -60;
         s.Energy[2] = -89; // the quietest: averaged 5 above silence, below the threshold
     });
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     ASSERT_TRUE(Vix->CheckChannel());
     EXPECT_EQ(Vix->GetEnergyLevel(), 5);
     EXPECT_EQ(Stick.State().Stick.Channel, 2);
@@ -84,7 +84,7 @@ TEST_F(StickLink, TheEnergyLevelAfterAMoveIsTheAverageOfThreeReadings)
 TEST_F(StickLink, AModuleThatAnswersOnNeitherChannelIsLost)
 {
     Stick.Edit([](TStickState& s) { s.Energy[11] = -50; });
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     Vix->SetTimeout(20);
     Stick.Edit([](TStickState& s) { s.ModulePowered = false; });
     EXPECT_FALSE(Vix->CheckChannel());
@@ -103,7 +103,7 @@ TEST_F(StickLink, AModuleThatAnswersOnNeitherChannelIsLost)
 TEST_F(StickLink, AChannelCheckThatRunsOutOfPassesFailsTheRepeat)
 {
     Stick.Edit([](TStickState& s) { s.Energy.fill(-50); });
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     const uint8_t frame[] = {0x08, 0x40, 0x48};
     EXPECT_FALSE(Vix->Write(frame, sizeof frame, 1));
     EXPECT_EQ(Vix->GetChannelChanges(), TGasVix::MaxChannelPasses);

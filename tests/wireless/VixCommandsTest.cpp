@@ -140,7 +140,7 @@ TEST_F(StickLink, EachCommandSendsItsPacket)
     for (const TCase& c : cases) {
         Vix.reset();
         Stick.Edit([](TStickState& s) { s = TStickState{}; });
-        OpenLinked();
+        ASSERT_NO_FATAL_FAILURE(OpenLinked());
         EXPECT_TRUE(c.Run(*Vix)) << c.Name;
         EXPECT_THAT(FirstRaw(c.Command), ElementsAreArray(c.Raw)) << c.Name;
     }
@@ -148,7 +148,7 @@ TEST_F(StickLink, EachCommandSendsItsPacket)
 
 TEST_F(StickLink, CommandsChangeTheStickAndTheModule)
 {
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     ASSERT_TRUE(Vix->SetName("Officina12", VixRemote));
     ASSERT_TRUE(Vix->SetPower(21, VixRemote));
     ASSERT_TRUE(Vix->ReadRemoteInfo());
@@ -172,7 +172,7 @@ TEST_F(StickLink, CommandsChangeTheStickAndTheModule)
 
 TEST_F(StickLink, RepliesFillTheRecordsWithinTheirLength)
 {
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     const Packet identity = {7, 8, 9, 0x34, 0x12, 21, 22, 23, 24, 25};
     auto withIdentity = [&](Packet tail) {
         Packet payload = identity;
@@ -242,7 +242,7 @@ TEST_F(StickLink, RepliesFillTheRecordsWithinTheirLength)
 
 TEST_F(StickLink, LinkStatusLevelsSettingsAndScanValuesAreDecoded)
 {
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     struct TLinkCase
     {
         Packet Payload;
@@ -304,7 +304,7 @@ TEST_F(StickLink, LinkStatusLevelsSettingsAndScanValuesAreDecoded)
 
 TEST_F(StickLink, InvalidArgumentsAreRefusedBeforeAnythingIsSent)
 {
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     struct TCase
     {
         const char* Name;
@@ -335,7 +335,7 @@ TEST_F(StickLink, InvalidArgumentsAreRefusedBeforeAnythingIsSent)
 
 TEST_F(StickLink, AddressesChangeOnStickAndModule)
 {
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     ASSERT_TRUE(Vix->SetLocalAddress(0x0405));
     EXPECT_EQ(Stick.State().Stick.Address, 0x0405);
     EXPECT_EQ(Vix->GetLocal().Address, 0x0405);
@@ -403,7 +403,7 @@ TEST_F(StickLink, ChangePinAnswersItsCodesAndLeavesBothPinsAlikeOnFailure)
     for (const TCase& c : cases) {
         Vix.reset();
         Stick.Edit([](TStickState& s) { s = TStickState{}; });
-        OpenLinked();
+        ASSERT_NO_FATAL_FAILURE(OpenLinked());
         Vix->SetTimeout(20);
         if (!c.ModuleLinked) {
             ASSERT_TRUE(Vix->DisconnectRemote());
@@ -425,7 +425,7 @@ TEST_F(StickLink, ChangePinAnswersItsCodesAndLeavesBothPinsAlikeOnFailure)
         s = TStickState{};
         s.Stick.Pin = s.Module.Pin = "4321";
     });
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     EXPECT_EQ(Vix->RemovePin("4321"), 0);
     EXPECT_EQ(Stick.State().Stick.Pin, "    ");
     EXPECT_EQ(Stick.State().Module.Pin, "    ");
@@ -438,7 +438,7 @@ TEST_F(StickLink, AScanListsEachDeviceOnceAndLeavesNoCurrentNode)
                         {.Address = 0x0B0B, .Name = "PUMP", .Channel = 11},
                         {.Address = 0x0D0D, .Name = "FAR", .Channel = 12}};
     });
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     Vix->SetTimeout(20);
     Vix->SetScanRepeats(6);
     std::vector<int> requests;
@@ -475,7 +475,7 @@ TEST_F(StickLink, AScanListsEachDeviceOnceAndLeavesNoCurrentNode)
 TEST_F(StickLink, AScanOverChannelsReturnsToTheChannelItStartedOn)
 {
     Stick.Edit([](TStickState& s) { s.Bystanders = {{.Address = 0x0D0D, .Name = "FAR", .Channel = 12}}; });
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     Vix->SetTimeout(20);
     Vix->SetScanRepeats(2);
     std::vector<std::tuple<int, int, int>> channels;

@@ -14,7 +14,7 @@ using Packet = std::vector<uint8_t>;
 
 TEST_F(StickLink, CommandAndDataPacketsHaveTheirExactBytes)
 {
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     ASSERT_TRUE(Vix->GetChannel() >= 0);
     EXPECT_THAT(FirstRaw(VixCmdGetChannel), ElementsAre(0xF0, 0x03, 0x0C, 0x00));
 
@@ -44,7 +44,7 @@ TEST_F(StickLink, StartAndEscapeBytesInThePayloadAreEscapedButCountOnce)
     };
     for (const TCase& c : cases) {
         Vix.reset();
-        OpenLinked();
+        ASSERT_NO_FATAL_FAILURE(OpenLinked());
         ASSERT_TRUE(Vix->Write(c.Frame.data(), static_cast<unsigned>(c.Frame.size()), 0)) << c.Name;
         const auto data = WaitPackets(VixCmdData, 1);
         ASSERT_EQ(data.size(), 1u) << c.Name;
@@ -55,7 +55,7 @@ TEST_F(StickLink, StartAndEscapeBytesInThePayloadAreEscapedButCountOnce)
 
 TEST_F(StickLink, ALongFrameGoesInPiecesUnderNewNumbersWithAGapAfterEach)
 {
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     Packet frame(250);
     std::iota(frame.begin(), frame.end(), uint8_t{0x01});
     std::replace_if(
@@ -102,7 +102,7 @@ TEST_F(StickLink, PiecesAreCutByTheirEscapedSize)
     for (const TCase& c : cases) {
         Vix.reset();
         Stick.ClearPackets();
-        OpenLinked();
+        ASSERT_NO_FATAL_FAILURE(OpenLinked());
         {
             TFakeClock clock;
             ASSERT_TRUE(Vix->Write(c.Frame.data(), static_cast<unsigned>(c.Frame.size()), 0)) << c.Name;
@@ -120,7 +120,7 @@ TEST_F(StickLink, PiecesAreCutByTheirEscapedSize)
 
 TEST_F(StickLink, TheSequenceNumberSkipsZeroWhenItWraps)
 {
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     const uint8_t frame[] = {0x42};
     for (int i = 0; i < 256; ++i)
         ASSERT_TRUE(Vix->Write(frame, 1, 0));
@@ -133,7 +133,7 @@ TEST_F(StickLink, TheSequenceNumberSkipsZeroWhenItWraps)
 
 TEST_F(StickLink, ARepeatChecksTheChannelAndKeepsItsNumberOnlyWithBit15)
 {
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     const uint8_t frame[] = {0x08, 0x40, 0x48};
     struct TStep
     {
@@ -159,7 +159,7 @@ TEST_F(StickLink, ARepeatChecksTheChannelAndKeepsItsNumberOnlyWithBit15)
 
 TEST_F(StickLink, AWriteWithoutAConnectedModuleSendsNothing)
 {
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     Vix->GetCurrentNode()->Connected = false;
     const uint8_t frame[] = {0x01};
     EXPECT_FALSE(Vix->Write(frame, 1, 0));
@@ -186,7 +186,7 @@ TEST_F(StickLink, OnlyAWellFormedReplyCompletesAnExchange)
         {"stops early", {0x64, 0x06, 1, 2}, false, 0},
         {"no reply at all", {}, false, 0},
     };
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     Vix->SetTimeout(30);
     for (const TCase& c : cases) {
         Stick.Answer(VixCmdPing, VixStick, c.Raw);
@@ -201,7 +201,7 @@ TEST_F(StickLink, OnlyAWellFormedReplyCompletesAnExchange)
 
 TEST_F(StickLink, APacketLongerThanTheLimitIsNotSent)
 {
-    OpenLinked();
+    ASSERT_NO_FATAL_FAILURE(OpenLinked());
     const Packet payload(111, 0x01);
     EXPECT_EQ(Vix->Exchange(VixCmdSetName, VixStick, false, true, 111, payload.data()), -1);
     const Packet fits(106, 0x01);

@@ -113,7 +113,7 @@ TEST_F(FormLight, AStickThatCannotBeOpenedLeavesEverythingDisabledWithoutAMessag
 
 TEST_F(FormLight, DuringAnEcuSessionTheModuleIsNeitherConnectedNorSearchedFor)
 {
-    OpenShared(true);
+    ASSERT_NO_FATAL_FAILURE(OpenShared(true));
     EXPECT_TRUE(Form->IsRestricted());
     EXPECT_EQ(Form->TimerUpdate->interval(), TGasVixFormLight::SharedTimerMs);
     Form->PageControl->setCurrentWidget(Form->TabScansione);
@@ -129,6 +129,7 @@ TEST_F(FormLight, DuringAnEcuSessionTheModuleIsNeitherConnectedNorSearchedFor)
     Form->ListDeviceDblClick();
     EXPECT_TRUE(Stick.PacketsOf(VixCmdDiscover).empty());
     EXPECT_TRUE(Stick.PacketsOf(VixCmdDisconnect).empty());
+    ASSERT_NE(Shared->GetCurrentNode(), nullptr);
     EXPECT_TRUE(Shared->GetCurrentNode()->Connected);
 
     Form->close();
@@ -137,7 +138,7 @@ TEST_F(FormLight, DuringAnEcuSessionTheModuleIsNeitherConnectedNorSearchedFor)
 
 TEST_F(FormLight, AFailedReadShowsTheTransportsRealErrorWord)
 {
-    OpenShared(false);
+    ASSERT_NO_FATAL_FAILURE(OpenShared(false));
     Stick.Silence(VixCmdReadInfo, VixStick);
     Form->DongleExit();
     ASSERT_EQ(Boxes.Shown().size(), 1u);

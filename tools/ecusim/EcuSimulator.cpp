@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <unistd.h>
 
@@ -15,6 +16,10 @@ constexpr int IdlePollMs = 10;
 // to look again before its exclusive flag is cleared.
 constexpr int ReleasePollMs = 10;
 constexpr int ReleaseAttempts = 100;
+
+// The simulators that are serving, by the path of their line.
+std::mutex ServingMutex;
+std::map<std::string, const TEcuSimulator*> Serving;
 }
 
 TEcuSimulator::TEcuSimulator() = default;
@@ -36,11 +41,19 @@ bool TEcuSimulator::Start()
     WakeRead = wake[0];
     WakeWrite = wake[1];
     Worker = std::thread(&TEcuSimulator::Run, this);
+    std::lock_guard lock(ServingMutex);
+    Serving[Port.SlavePath()] = this;
     return true;
 }
 
 void TEcuSimulator::Stop()
 {
+    {
+        std::lock_guard lock(ServingMutex);
+        const auto found = Serving.find(Port.SlavePath());
+        if (found != Serving.end() && found->second == this)
+            Serving.erase(found);
+    }
     if (Worker.joinable()) {
         const uint8_t stop = 1;
         [[maybe_unused]] auto written = ::write(WakeWrite, &stop, 1);
@@ -57,6 +70,20 @@ void TEcuSimulator::Stop()
 std::string TEcuSimulator::SlavePath() const
 {
     return Port.SlavePath();
+}
+
+std::optional<TLineTally> TEcuSimulator::TallyOf(const std::string& slavePath)
+{
+    std::lock_guard lock(ServingMutex);
+    const auto found = Serving.find(slavePath);
+    if (found == Serving.end())
+        return std::nullopt;
+    const TEcuSimulator& sim = *found->second;
+    TLineTally tally;
+    tally.Handled = sim.Handled.load();
+    tally.Sent = sim.Port.BytesSent();
+    tally.Idle = sim.Port.BytesTaken() == tally.Handled && sim.Port.Waiting() == 0;
+    return tally;
 }
 
 bool TEcuSimulator::WaitForWake(int timeoutMs)
@@ -98,9 +125,10 @@ void TEcuSimulator::Run()
             continue;
         }
         const size_t got = fds[1].revents & POLLIN ? Port.Read(buffer, sizeof buffer) : 0;
-        if (got > 0)
+        if (got > 0) {
             Serve(buffer, got);
-        else if (WaitForWake(IdlePollMs)) // no host has the slave side open
+            Handled += got;
+        } else if (WaitForWake(IdlePollMs)) // no host has the slave side open
             return;
     }
 }

@@ -10,12 +10,24 @@
 #include "PtyPort.h"
 #include "RequestParser.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+// What a simulator has done on its line: the bytes from the host it has read and answered in
+// full, and the bytes it has sent to the host; idle when no byte from the host waits or is being
+// answered.
+struct TLineTally
+{
+    uint64_t Handled = 0;
+    uint64_t Sent = 0;
+    bool Idle = true;
+};
 
 class TEcuSimulator
 {
@@ -29,6 +41,10 @@ public:
     bool Start();
     void Stop();
     std::string SlavePath() const;
+
+    // The tally of the simulator serving the line at this path, if one is. Handled is taken
+    // before Sent, so Sent holds every answer to the bytes counted as handled.
+    static std::optional<TLineTally> TallyOf(const std::string& slavePath);
 
     // Output at the line speed that the host set (off: every answer at once).
     void SetPacing(bool on);
@@ -87,6 +103,7 @@ private:
     std::chrono::steady_clock::time_point LastByte;
 
     TPtyPort Port;
+    std::atomic<uint64_t> Handled{0};
     int WakeRead = -1;
     int WakeWrite = -1;
     std::thread Worker;

@@ -108,7 +108,16 @@ int TPtyPort::Baud() const
 size_t TPtyPort::Read(uint8_t* buffer, size_t capacity)
 {
     const ssize_t n = ::read(Master, buffer, capacity);
-    return n > 0 ? static_cast<size_t>(n) : 0;
+    if (n <= 0)
+        return 0;
+    Taken += static_cast<uint64_t>(n);
+    return static_cast<size_t>(n);
+}
+
+int TPtyPort::Waiting() const
+{
+    int count = 0;
+    return Master >= 0 && ioctl(Master, FIONREAD, &count) == 0 ? count : 0;
 }
 
 void TPtyPort::WriteAll(const uint8_t* bytes, size_t count)
@@ -121,6 +130,7 @@ void TPtyPort::WriteAll(const uint8_t* bytes, size_t count)
         if (n > 0) {
             bytes += n;
             count -= static_cast<size_t>(n);
+            Sent += static_cast<uint64_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR) && waits++ < MaxWaits) {
             pollfd p{Master, POLLOUT, 0};
             ::poll(&p, 1, 50);

@@ -6,6 +6,7 @@
 // own to clear the flag once the host that set it is gone.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,11 @@ public:
     // Writes all bytes; paced, each byte leaves after the 10 bit times it takes on the line, and
     // bytes written while earlier ones are still on the line queue behind them.
     void Write(const uint8_t* bytes, size_t count, bool paced);
+    // The bytes read from and written to the host so far (lost ones not counted).
+    uint64_t BytesTaken() const { return Taken.load(); }
+    uint64_t BytesSent() const { return Sent.load(); }
+    // The bytes from the host waiting to be read.
+    int Waiting() const;
 
 private:
     void WriteAll(const uint8_t* bytes, size_t count);
@@ -48,4 +54,6 @@ private:
     int CloseWatch = -1; // inotify: a slave descriptor closed
     std::string Path;
     std::chrono::steady_clock::time_point LineFreeAt; // when the last paced byte has left
+    std::atomic<uint64_t> Taken{0};
+    std::atomic<uint64_t> Sent{0};
 };
