@@ -75,8 +75,9 @@ class EcuSessionFuelSwitch : public EcuSessionLive, public testing::WithParamInt
 TEST_P(EcuSessionFuelSwitch, CommandsTheOtherFuelOnlyOnLine)
 {
     const TSwitchCase& c = GetParam();
-    if (c.Online)
+    if (c.Online) {
         ASSERT_NO_FATAL_FAILURE(Connect());
+    }
     Dati->Flag1 = 0;
     Dati->ClearModified();
 

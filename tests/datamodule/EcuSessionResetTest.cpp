@@ -57,8 +57,9 @@ TEST_P(ResetRequest, PutsTheEcuIntoItsResetStateOnlyFromItsOwnFlags)
 {
     const TRequestCase& c = GetParam();
     Sim.SetParam(FlagsParam, 0, OtherFlags);
-    if (c.Connected)
+    if (c.Connected) {
         ASSERT_NO_FATAL_FAILURE(Connect());
+    }
     c.Arrange(Sim);
     TEcuSession session(*Dati);
 

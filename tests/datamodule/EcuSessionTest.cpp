@@ -468,8 +468,9 @@ TEST(EcuSessionRules, EveryEndingHasACodeOfItsOwn)
         const QString code = QLatin1String(TEcuSession::Code(outcome));
         EXPECT_TRUE(code.startsWith(u'C')) << code.toStdString();
         EXPECT_TRUE(seen.insert(code).second) << code.toStdString();
-        if (outcome != TOutcome::NoInterface)
+        if (outcome != TOutcome::NoInterface) {
             EXPECT_FALSE(updateCodes.count(code)) << code.toStdString();
+        }
     }
     EXPECT_EQ(QLatin1String(TEcuSession::Code(TOutcome::NoInterface)), TFirmwareUpdate::Code({TUpdate::NotReconnected}));
 }

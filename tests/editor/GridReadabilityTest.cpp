@@ -107,9 +107,10 @@ TEST_F(GridReadability, HeadersFitTheirCellsAtEveryWindowWidth)
                 FormConfig->SelectPage(page);
                 QApplication::processEvents();
                 TDrawGrid* grid = GridOf(page);
-                if (width == 800 && page == LambdaPage)
+                if (width == 800 && page == LambdaPage) {
                     ASSERT_GT(QFontMetrics(grid->font()).horizontalAdvance(corner), grid->CellRect(0, 0).width())
                         << "the grid's own font would not fit the corner";
+                }
                 const QImage image = Drawn(grid);
                 const QRgb fill = TMapGridRules::FixedColour.rgb();
                 for (int col = 0; col < grid->ColCount(); ++col)
