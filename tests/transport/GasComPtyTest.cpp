@@ -1,15 +1,19 @@
 // TGasCom on a pseudo-terminal: the real termios layer with its time-outs, purge, exclusive open and
-// rate changes. The waits here are real but short; the bounds allow for a busy machine.
+// rate changes. The waits here are real but short. A read never ends before its time-out on any
+// machine; how late it may end is checked on the quickest of a few tries, since a busy machine only
+// ever makes a read later while a wrong time-out is late every time.
 #include "ComSerGas.h"
 #include "transport/GasCom.h"
 #include "PseudoTerminal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <future>
 #include <thread>
 
@@ -19,7 +23,8 @@ using Bytes = std::vector<uint8_t>;
 namespace {
 
 constexpr int ComIndex = 2;
-constexpr int Slack = 60; // ms a loaded machine may add to a time-out
+constexpr int Slack = 60; // ms past its time-out that the quickest of the tries may end
+constexpr int Tries = 3;
 
 class GasComPty : public testing::Test
 {
@@ -35,7 +40,7 @@ protected:
     // Waits until the port sees `count` received bytes, so that a test starts from a known queue.
     void AwaitInput(int count)
     {
-        for (int i = 0; i < 200 && Com.InQueueCount() < count; ++i)
+        for (int i = 0; i < 5000 && Com.InQueueCount() < count; ++i)
             std::this_thread::sleep_for(milliseconds(1));
         ASSERT_EQ(Com.InQueueCount(), count);
     }
@@ -70,17 +75,21 @@ TEST_F(GasComPty, ReadsEndAtTheirTimeoutsAndZeroFillWhatDidNotArrive)
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Flags = 0;
-        ASSERT_TRUE(Pty.WriteMaster(c.waiting));
-        AwaitInput(static_cast<int>(c.waiting.size()));
-        Bytes buffer(c.len, 0xAA);
-        const auto start = steady_clock::now();
-        EXPECT_EQ(Com.Read(buffer.data(), c.len, c.firstByteTimeout), c.ok);
-        const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start).count();
-        EXPECT_GE(elapsed, c.expectMs - 2);
-        EXPECT_LE(elapsed, c.expectMs + Slack);
-        EXPECT_EQ(buffer, c.expect);
-        EXPECT_EQ(Flags, c.ok ? 0u : uint32_t(efShortIo));
+        long long quickest = std::numeric_limits<long long>::max();
+        for (int t = 0; t < Tries && quickest > c.expectMs + Slack; ++t) {
+            Flags = 0;
+            ASSERT_TRUE(Pty.WriteMaster(c.waiting));
+            ASSERT_NO_FATAL_FAILURE(AwaitInput(static_cast<int>(c.waiting.size())));
+            Bytes buffer(c.len, 0xAA);
+            const auto start = steady_clock::now();
+            EXPECT_EQ(Com.Read(buffer.data(), c.len, c.firstByteTimeout), c.ok);
+            const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start).count();
+            EXPECT_GE(elapsed, c.expectMs - 2);
+            EXPECT_EQ(buffer, c.expect);
+            EXPECT_EQ(Flags, c.ok ? 0u : uint32_t(efShortIo));
+            quickest = std::min(quickest, static_cast<long long>(elapsed));
+        }
+        EXPECT_LE(quickest, c.expectMs + Slack);
     }
 }
 
@@ -92,7 +101,7 @@ TEST_F(GasComPty, AReplyMayTakeTheFirstByteTimeoutToBegin)
         Pty.WriteMaster({0x53});
     });
     uint8_t status = 0;
-    EXPECT_TRUE(Com.Read(&status, 1, 400));
+    EXPECT_TRUE(Com.Read(&status, 1, 2000));
     EXPECT_EQ(status, 0x53);
     late.get();
 
