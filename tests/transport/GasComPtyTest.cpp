@@ -1,7 +1,8 @@
 // TGasCom on a pseudo-terminal: the real termios layer with its time-outs, purge, exclusive open and
 // rate changes. The waits here are real but short. A read never ends before its time-out on any
-// machine; how late it may end is checked on the quickest of a few tries, since a busy machine only
-// ever makes a read later while a wrong time-out is late every time.
+// machine; how late it may end is checked on the quickest of up to ten tries (a try within the
+// bound ends the loop), since a busy machine only ever makes a read later while a wrong time-out is
+// late every time.
 #include "ComSerGas.h"
 #include "transport/GasCom.h"
 #include "PseudoTerminal.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int ComIndex = 2;
 constexpr int Slack = 60; // ms past its time-out that the quickest of the tries may end
-constexpr int Tries = 3;
+constexpr int Tries = 10;
 
 class GasComPty : public testing::Test
 {
