@@ -47,6 +47,14 @@ build_folder() {
   cmake --build "$folder" --target "${targets[@]}" -- -j"${VORNC_JOBS:-$(nproc)}"
 }
 
+# The sanitizers' options for the test programs of build-sanitize/: leak checking with the
+# suppressions of scripts/lsan.supp, and every UndefinedBehaviorSanitizer report ends its test.
+export_sanitizer_options() {
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+}
+
 # Runs one stage and prints its wall time, "stage <name>: <seconds> s"; a stage that fails ends the
 # script with its status after "stage <name>: failed after <seconds> s". When VORNC_STAGE_LOG names
 # a file (scripts/test sets it), each stage also adds "<name><TAB><seconds><TAB>ok|failed" to it.
