@@ -9,12 +9,14 @@
 #include "FormColors.h"
 #include "FormSplash.h"
 #include "ImageButton.h"
+#include "MessageBox.h"
 #include "ProgramImages.h"
 #include "ResourceFunctions.h"
 #include "ResourcePicture.h"
 #include "StreamDati.h"
 #include "WindowMessage.h"
 #include "WindowZoom.h"
+#include "WorkingWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -470,8 +472,11 @@ bool TFormMain::IsEcuConnected() const
     return protocol && protocol->IsConnected();
 }
 
+// A working window may be open: the connection runs under it. Anything else that waits for the
+// installer or talks to the ECU further up the call stack holds it.
 bool TFormMain::MayStartConnection() const
 {
-    // Boxes and dialogs of the data module and the protocol library are modal widgets of their own.
-    return ModalDepth == 0 && !TFormAttesa::Active() && !QApplication::activeModalWidget();
+    const QWidget* modal = QApplication::activeModalWidget();
+    return ModalDepth == 0 && !TFormAttesa::Active() && !MessageBoxOpen() && !TFileDialog::AnyOpen() &&
+           !StreamDati->EcuOperationUnderWay() && (!modal || IsWorkingWindow(modal));
 }

@@ -38,8 +38,9 @@ public:
     explicit TFormMain(QWidget* owner = nullptr);
     ~TFormMain() override;
 
-    // False while a modal loop or a wait window runs: a queued "ECU found" must then not start the
-    // connection sequence.
+    // False while a box, a file dialog or a modal window other than a working window waits for
+    // the installer, while a wait window exists, and while this window or the data module is in
+    // the middle of an operation: a queued "ECU found" must then not start the connection.
     bool MayStartConnection() const;
 
     // A further stored text of the actions, by its text id (empty until the first translation).

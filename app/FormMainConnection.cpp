@@ -158,8 +158,11 @@ void TFormMain::ActionConnettiExecute()
     ShowFuel();
     UpdateServiceIndicators();
     wait->close();
-    raise();
-    activateWindow();
+    // The window the installer works in comes to front: this one, or the working window that the
+    // connection ran under.
+    QWidget* front = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    front->raise();
+    front->activateWindow();
     wait.reset();
     cursor.Restore();
     ResumeDataTimer();
@@ -274,8 +277,10 @@ void TFormMain::WMEcuStatus(uintptr_t wParam, intptr_t lParam)
         LabelEsclusioneInjGas->setVisible(wParam != 0);
         break;
     case esLinkLost:
-        // One tick with the link gone shows no engine data any more, rather than the last frame.
-        TimerDatiTimer();
+        // One tick with the link gone shows no engine data any more, rather than the last frame. A
+        // working window open over this one polls by itself, with its own request.
+        if (WindowDepth == 0)
+            TimerDatiTimer();
         ActionStartPollingExecute();
         break;
     default:
@@ -321,8 +326,10 @@ void TFormMain::ShowFuel()
         FormConfig->LabelGplCng->setText(fuel);
 }
 
-// An ECU found while a modal loop or a wait window runs is kept until the window is free again,
-// so that no connection starts inside another operation; stopping or starting the search drops it.
+// An ECU found while a working window is open is connected under it, and the configuration window
+// then shows what memory holds. One found while anything else waits for the installer or talks to
+// the ECU is kept until that has ended, so that no connection starts inside another operation;
+// stopping or starting the search drops it.
 void TFormMain::EcuFound()
 {
     if (!MayStartConnection()) {

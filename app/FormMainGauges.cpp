@@ -277,7 +277,7 @@ void TFormMain::CreateLiveGauges()
 // identification. The timer stays off while the tick runs, so slow polls never overlap.
 void TFormMain::TimerDatiTimer()
 {
-    if (StreamDati->TransferBusy)
+    if (StreamDati->EcuOperationUnderWay())
         return;
     TimerDati->stop();
     StreamDati->TimerIOTimer();
@@ -367,7 +367,8 @@ void TFormMain::ImageErrorClick()
 }
 
 // Opens the service dialog, dressed with the resource library's pictures; the indicators then
-// show what it left in the ECU.
+// show what it left in the ECU. The poll resumes as it was, or starts when an ECU was connected
+// under the dialog.
 void TFormMain::ImageServiceClick()
 {
     const bool polling = TimerDati->isActive();
@@ -376,12 +377,12 @@ void TFormMain::ImageServiceClick()
         TFormService dialog(this);
         DressServiceDialog(dialog);
         dialog.CheckDisableGas->show();
-        TModalScope modal(ModalDepth);
+        TModalScope window(WindowDepth);
         dialog.exec();
     }
     UpdateServiceIndicators();
-    if (polling)
-        TimerDati->start();
+    if (polling || IsEcuConnected())
+        ResumeDataTimer();
 }
 
 // ---- Service indicators

@@ -3,7 +3,7 @@
 //
 // One poller at a time: while a window opened here is open it polls the ECU by itself, so this
 // window's data timer stays off until it has closed, also when the window runs one of this
-// window's actions (a reset, opening a file) that would start the timer at its end.
+// window's actions (a reset, opening a file) or an ECU found meanwhile is connected under it.
 #include "FormMain.h"
 
 #include "FormConfig.h"
@@ -36,12 +36,12 @@ QString TFormMain::WindowCaption() const
 }
 
 // Shows a window modally with this window's poll stopped; afterwards this window polls the live
-// frame again, whatever request the window left behind.
+// frame again, whatever request the window left behind. An ECU found meanwhile is connected under
+// the window, which goes on polling by itself.
 void TFormMain::RunWindow(const std::function<void()>& show)
 {
     TimerDati->stop();
     {
-        TModalScope modal(ModalDepth);
         TModalScope window(WindowDepth);
         show();
     }

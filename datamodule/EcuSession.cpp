@@ -2,6 +2,7 @@
 // fallback and the end of the session.
 #include "EcuSession.h"
 
+#include "EcuOperation.h"
 #include "ResourceFunctions.h"
 #include "StreamDati.h"
 
@@ -52,6 +53,7 @@ const char* TEcuSession::Code(TOutcome outcome)
 
 TEcuSession::TConnectResult TEcuSession::Connect(const TConnectOptions& options, const TStageHandler& onStage)
 {
+    const TEcuOperation operation(Data);
     const TStageHandler reach = [&onStage](TStage stage) {
         if (onStage)
             onStage(stage);

@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "CodePage.h"
+#include "EcuOperation.h"
 #include "FirmwareChecks.h"
 #include "ResourceFunctions.h"
 #include "StreamDati.h"
@@ -119,6 +120,7 @@ TFirmwareUpdate::TResult TFirmwareUpdate::Run(const QString& fileName, THost& ho
     ComSerGas* protocol = Data.Protocol();
     if (!protocol)
         return {TOutcome::NoEcu};
+    const TEcuOperation operation(Data);
     TEcuData ecu;
     ecu.WasOnLine = protocol->IsConnected();
     TResult result = FindAndCheck(fileName, ecu);

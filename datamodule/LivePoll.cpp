@@ -4,6 +4,7 @@
 #include "StreamDati.h"
 
 #include "Clock.h"
+#include "EcuOperation.h"
 #include "MessageBox.h"
 #include "ResourceFunctions.h"
 #include "WindowMessage.h"
@@ -22,6 +23,7 @@ void TStreamDati::TimerIOTimer()
 {
     if (TransferBusy)
         return;
+    const TEcuOperation operation(*this);
     ComSerGas* protocol = Protocol();
     if (!protocol || !protocol->IsConnected()) {
         ClearLiveBuffer();

@@ -1,6 +1,7 @@
 #include "SelfCalibration.h"
 
 #include "Clock.h"
+#include "EcuOperation.h"
 #include "StreamDati.h"
 
 namespace {
@@ -87,6 +88,7 @@ void TSelfCalibration::RestoreMark()
 bool TSelfCalibration::Stop()
 {
     const TBusyScope busy(FBusy);
+    const TEcuOperation operation(Data);
     const bool back = StopAndReconnect();
     RestoreMark();
     FState = TState::Idle;
@@ -96,6 +98,7 @@ bool TSelfCalibration::Stop()
 bool TSelfCalibration::StopOnErrors(bool ended)
 {
     const TBusyScope busy(FBusy);
+    const TEcuOperation operation(Data);
     const bool back = StopAndReconnect();
     RestoreMark();
     FState = ended ? TState::Ended : TState::Idle;
@@ -110,6 +113,7 @@ bool TSelfCalibration::GiveUp()
 TSelfCalibration::TEnd TSelfCalibration::Finish()
 {
     const TBusyScope busy(FBusy);
+    const TEcuOperation operation(Data);
     FState = TState::Ended;
     ComSerGas* protocol = Data.Protocol();
     if (protocol) {

@@ -183,6 +183,11 @@ public:
     std::unique_ptr<TIniFile> LanguageIni;
 
     uint8_t TransferBusy = 0;
+    // Talks with the ECU under way further up the call stack (TEcuOperation): a connection, a
+    // poll, a transfer, a firmware update, a self-calibration step. A box or a progress report of
+    // one lets events run: the windows' ticks and a found ECU wait until it has ended.
+    int EcuOperations = 0;
+    bool EcuOperationUnderWay() const { return EcuOperations > 0; }
     // The running transfer moves data with a connected ECU: its writes fail also when the failure
     // ended the session, and a retry needs the session back.
     bool TransferOnLine = false;

@@ -6,6 +6,7 @@
 #include "CodePage.h"
 #include "ConfigCheck.h"
 #include "ConfigIni.h"
+#include "EcuOperation.h"
 #include "MessageBox.h"
 #include "ResourceFunctions.h"
 #include "SystemVersion.h"
@@ -86,6 +87,7 @@ bool TStreamDati::TransferAll(int mode, const char* fileName, int resourceNumber
     if (TransferBusy)
         return false;
     TransferBusy = 1;
+    const TEcuOperation operation(*this);
     const bool timerWasOn = TimerIO->isActive();
     if (timerWasOn)
         TimerIO->stop();

@@ -23,6 +23,7 @@
 #include "TabLambda.h"
 #include "TabSensore.h"
 #include "WindowZoom.h"
+#include "WorkingWindow.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -104,6 +105,7 @@ TFormConfig::TFormConfig(QWidget* owner) : QDialog(owner), Session(*StreamDati)
     setPalette(QPalette(Qt::white));
     resize(DesignedWindowSize);
     MinimiseApplicationAlong(this);
+    MarkWorkingWindow(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -215,7 +215,7 @@ QLabel* TFormConfig::LiveLabel(const char* name, const QString& text)
 
 void TFormConfig::TimerDatiTimer()
 {
-    if (StreamDati->TransferBusy)
+    if (StreamDati->EcuOperationUnderWay())
         return;
     TimerDati->stop();
     StreamDati->TimerIOTimer();

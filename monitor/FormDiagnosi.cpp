@@ -13,6 +13,7 @@
 #include "Shape.h"
 #include "StreamDati.h"
 #include "WindowZoom.h"
+#include "WorkingWindow.h"
 
 #include <QGuiApplication>
 #include <QCheckBox>
@@ -143,6 +144,7 @@ TFormDiagnosi::TFormDiagnosi(QWidget* owner) : QDialog(owner), Session(*StreamDa
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     MinimiseApplicationAlong(this);
+    MarkWorkingWindow(this);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, FormColor);

@@ -206,5 +206,7 @@ private:
 
     bool Activated = false;
     bool Closed = false;
-    bool StopFailureShown = false; // a failed stop after a lost link is reported once
+    // A test that a lost link cut off could not be stopped yet (said once): it is stopped as soon
+    // as the ECU answers, also when the main window connected it again between two polls.
+    bool TestCutOff = false;
 };

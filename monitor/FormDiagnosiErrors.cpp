@@ -230,17 +230,17 @@ void TFormDiagnosi::ShowRunningTimes()
 
 // ---- Error poll
 
-// Every 3 s, unless a transfer runs: one poll of the data module, then the refresh. An open session
-// is not restarted; a link that is gone shows, and a component test it cut off is stopped as soon
-// as the ECU answers again.
+// Every 3 s, unless a transfer or another talk with the ECU runs: one poll of the data module, then
+// the refresh. An open session is not restarted; a link that is gone shows, and a component test it
+// cut off is stopped as soon as the ECU answers again.
 void TFormDiagnosi::TimerDatiTimer()
 {
-    if (StreamDati->TransferBusy)
+    if (StreamDati->EcuOperationUnderWay())
         return;
     TimerDati->stop();
     StreamDati->TimerIOTimer();
     TimerDati->start();
-    if (Session.RunningTest() != TDiagnosisSession::NoTest && !Session.IsConnected())
+    if (Session.RunningTest() != TDiagnosisSession::NoTest && (TestCutOff || !Session.IsConnected()))
         StopTestAfterLinkLoss();
     RefreshDiagnosis();
 }

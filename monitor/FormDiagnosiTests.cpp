@@ -64,7 +64,7 @@ void TFormDiagnosi::ImageEV1OFFClick()
     if (Session.RunningTest() == TDiagnosisSession::NoTest || Tag(sender()) != Session.RunningTest())
         return;
     if (Session.StopComponentTest())
-        StopFailureShown = false;
+        TestCutOff = false;
     else
         Message(TestNotStoppedText, MB_ICONSTOP);
     ShowTestState();
@@ -75,9 +75,9 @@ void TFormDiagnosi::ImageEV1OFFClick()
 void TFormDiagnosi::StopTestAfterLinkLoss()
 {
     if (Session.StopComponentTest()) {
-        StopFailureShown = false;
-    } else if (!StopFailureShown) {
-        StopFailureShown = true;
+        TestCutOff = false;
+    } else if (!TestCutOff) {
+        TestCutOff = true;
         Message(TestNotStoppedText, MB_ICONSTOP);
     }
     ShowTestState();
@@ -112,6 +112,8 @@ void TFormDiagnosi::ExclusionClick(int bit, bool excluded)
 // back with the link.
 void TFormDiagnosi::TimerTempiTimer()
 {
+    if (StreamDati->EcuOperationUnderWay())
+        return;
     TimerTempi->stop();
     TDiagnosisSession::TInjectorTimes petrol{};
     TDiagnosisSession::TInjectorTimes gas{};

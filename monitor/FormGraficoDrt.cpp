@@ -7,6 +7,7 @@
 #include "StreamDati.h"
 #include "Translator.h"
 #include "WindowZoom.h"
+#include "WorkingWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,6 +72,7 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, const QString& fileName) : QDia
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     MinimiseApplicationAlong(this);
+    MarkWorkingWindow(this);
     resize(DesignedWindowSize);
     CreateChart();
     ZoomAndPlace(this, StreamDati->GasRegistryData->GetIntegerValue(QStringLiteral("Zoom")));

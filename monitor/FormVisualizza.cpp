@@ -13,6 +13,7 @@
 #include "Shape.h"
 #include "StreamDati.h"
 #include "WindowZoom.h"
+#include "WorkingWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -148,6 +149,7 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, int mode, const QString& dataFo
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     MinimiseApplicationAlong(this);
+    MarkWorkingWindow(this);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);

@@ -53,7 +53,7 @@ void TFormVisualizza::DrawTimeNeedle(bool show, QLabel* picture, double ms)
 
 void TFormVisualizza::TimerDatiTimer()
 {
-    if (StreamDati->TransferBusy)
+    if (StreamDati->EcuOperationUnderWay())
         return;
     TimerDati->stop();
     StreamDati->TimerIOTimer();

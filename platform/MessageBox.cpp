@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -82,6 +83,7 @@ int ShowWithQt(const TMessageBoxRequest& request)
 }
 
 std::mutex handlerMutex;
+std::atomic<int> boxesOpen{0};
 MessageBoxHandler& Handler()
 {
     static MessageBoxHandler handler = ShowWithQt;
@@ -104,7 +106,17 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
         std::lock_guard lock(handlerMutex);
         handler = Handler();
     }
+    ++boxesOpen;
+    struct TClose
+    {
+        ~TClose() { --boxesOpen; }
+    } close;
     return handler(TMessageBoxRequest{owner, text, caption, flags});
+}
+
+bool MessageBoxOpen()
+{
+    return boxesOpen.load() > 0;
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)

@@ -51,6 +51,9 @@ using MessageBoxHandler = std::function<int(const TMessageBoxRequest&)>;
 // Shows a box and returns the button chosen (IDOK, IDYES ...).
 PLATFORM_API int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
 
+// True while a box waits for its answer, whoever shows it (also a test's stand-in).
+PLATFORM_API bool MessageBoxOpen();
+
 // Replaces the handler; an empty handler restores the standard one. Returns the previous handler.
 PLATFORM_API MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 

@@ -35,7 +35,9 @@ TFileDialog::TRunner TFileDialog::SetRunner(TRunner runner)
 
 bool TFileDialog::Execute()
 {
+    ++OpenCount;
     const bool chosen = Runner() ? Runner()(*this) : RunQtDialog(*this);
+    --OpenCount;
     if (!chosen || FileName.isEmpty())
         return false;
     if (!DefaultExt.isEmpty() && QFileInfo(FileName).suffix().isEmpty())

@@ -23,6 +23,8 @@ public:
 
     // Replaces the runner (an empty one restores the real dialog) and returns the previous one.
     static TRunner SetRunner(TRunner runner);
+    // True while a file dialog waits for the installer (also a test's runner).
+    static bool AnyOpen() { return OpenCount > 0; }
 
     QWidget* Owner;
     TKind Kind;
@@ -35,4 +37,6 @@ public:
 
 private:
     static bool RunQtDialog(TFileDialog& dialog);
+
+    static inline int OpenCount = 0;
 };

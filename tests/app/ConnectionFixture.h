@@ -76,6 +76,14 @@ protected:
         HandlePosted();
     }
 
+    // The configuration name the ECU holds in its header.
+    void SetEcuConfigName(const std::string& name)
+    {
+        constexpr int ConfigHeaderParam = 53;
+        for (size_t i = 0; i <= name.size(); ++i) // with its end
+            Sim.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name.c_str()[i]));
+    }
+
     std::vector<QString> BoxTexts() const
     {
         std::vector<QString> texts;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int ConfigHeaderParam = 53;
 constexpr int CylindersParam = 52;
 constexpr int CustomerCodeParam = 64;
 constexpr int ResetParam = 1;
@@ -86,13 +85,6 @@ protected:
         TConnectionFixture::SetUp();
         Start();
         FormMain->TranslateForm();
-    }
-
-    // The configuration name the ECU holds in its header.
-    void SetEcuConfigName(const std::string& name)
-    {
-        for (size_t i = 0; i <= name.size(); ++i) // with its end
-            Sim.SetParam(ConfigHeaderParam, 2 + static_cast<int>(i), static_cast<uint8_t>(name.c_str()[i]));
     }
 
     struct TMenuStates

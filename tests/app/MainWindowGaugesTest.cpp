@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "ButtonImage.h"
+#include "EcuOperation.h"
 #include "EcuSimulator.h"
 #include "NumberFormat.h"
 #include "SensorCurves.h"
@@ -497,11 +498,12 @@ TEST_P(MainWindowTickCount, RunsTheSlowCycleEveryTwentiethCount)
 INSTANTIATE_TEST_SUITE_P(Counts, MainWindowTickCount, testing::ValuesIn(CountCases),
                          [](const testing::TestParamInfo<TCountCase>& info) { return info.param.Name; });
 
-TEST_F(MainWindowGauges, TickDuringATransferDoesNothing)
+// A tick that the progress or a box of a transfer, a connection or a poll lets run.
+TEST_F(MainWindowGauges, TickDuringAnEcuOperationDoesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
     FormMain->DataTickCount = 7;
-    StreamDati->TransferBusy = 1;
+    const TEcuOperation transfer(*StreamDati);
     Tick(TFrame().Word(0, 900));
     EXPECT_TRUE(Sim.Trace().empty());
     EXPECT_EQ(FormMain->DataTickCount, 7u);

@@ -1,21 +1,26 @@
 // The main window's window actions against the simulated ECU: each window it opens polls alone
 // while it is open and leaves the main window polling the live frame when it closes; the reset to
 // the defaults, on line through the connection's reset path and off line from the built-in
-// configuration; one poller at a time also when the configuration window resets the ECU or the
-// link is lost under it; and every menu item and picture button opening what it names.
+// configuration; one poller at a time also when the configuration window resets the ECU; an ECU
+// found again connected under the configuration window or the live view, but not while anything
+// on top of them waits or an operation with the ECU runs; and every menu item and picture button
+// opening what it names.
 #include "ConnectionFixture.h"
 
 #include "AboutBox.h"
 #include "ButtonImage.h"
 #include "CaptionPanel.h"
+#include "EcuOperation.h"
 #include "EcuReply.h"
 #include "FormAttesa.h"
+#include "FormCentriCelleK.h"
 #include "FormConfig.h"
-#include "NumericEdit.h"
-#include "TabCambio.h"
 #include "FormDiagnosi.h"
+#include "FormService.h"
 #include "FormVisualizza.h"
 #include "LiveEngine.h"
+#include "NumericEdit.h"
+#include "TabCambio.h"
 
 #include <QAction>
 #include <QApplication>
@@ -370,13 +375,21 @@ INSTANTIATE_TEST_SUITE_P(Commands, ConfigWindowFileCommand,
                                          TFileCommandCase{"Save", &TFormConfig::MenuSalvaClick}),
                          [](const testing::TestParamInfo<TFileCommandCase>& info) { return std::string(info.param.Name); });
 
-// The link is lost while the configuration window polls: the search starts again and finds the
-// ECU, but the connection and the main window's poll wait until the window has closed.
-TEST_F(WindowActions, LinkLostUnderTheConfigurationWindowReconnectsOnlyAfterIt)
+// ---- On line again under a working window
+
+// The link is lost while the configuration window polls: the search starts again, and the ECU it
+// finds is connected under the window, after the question about the configuration edited off
+// line. The window then shows what was read from the ECU under the new caption, and goes on
+// polling alone; the main window polls again only once it has closed.
+TEST_F(WindowActions, LinkLostUnderTheConfigurationWindowReconnectsUnderIt)
 {
+    constexpr double OfflineChangeoverRpm = 2200;
     ConnectNow();
     ASSERT_TRUE(Connected());
-    bool searching = false, foundInside = false, connectedInside = true, mainPollingInside = true;
+    ASSERT_TRUE(StreamDati->SetVariable(ChangeoverRpmVariable, EcuChangeoverRpm));
+    bool searching = false, reconnected = false, mainPolling = true, windowPolling = false;
+    double shownOffline = 0, shownOnline = 0;
+    QString title, ecuPanel;
     WhileOpen(
         [&] {
             StreamDati->Protocol()->SetReplyTimeout(ShortReplyTimeout);
@@ -386,22 +399,157 @@ TEST_F(WindowActions, LinkLostUnderTheConfigurationWindowReconnectsOnlyAfterIt)
             FormConfig->TimerDatiTimer();
             HandlePosted();
             searching = FormMain->FindEcuThread != nullptr;
+            // Off line an edit changes memory only.
+            ASSERT_TRUE(StreamDati->SetVariable(ChangeoverRpmVariable, OfflineChangeoverRpm));
+            FormConfig->ShowActivePage();
+            shownOffline = FormConfig->TabCambio->EditGiriCambio->Value();
+            SetEcuConfigName("Back again");
+            Boxes.Answer(IDNO); // the edit made off line is not saved
             Sim.RestoreLine();
-            foundInside = WaitFor([] { return FormMain->FindEcuThread && FormMain->FindEcuThread->isFinished(); });
-            HandlePosted();
-            connectedInside = Connected();
-            mainPollingInside = FormMain->TimerDati->isActive();
-            Boxes.Answer(IDNO); // the configuration read before is not saved
+            reconnected = WaitFor([this] { return Connected(); });
+            title = FormConfig->windowTitle();
+            shownOnline = FormConfig->TabCambio->EditGiriCambio->Value();
+            ecuPanel = FormConfig->PanelEcu->Caption();
+            mainPolling = FormMain->TimerDati->isActive();
+            windowPolling = FormConfig->TimerDati->isActive();
+            Sim.ClearTrace();
+            FormConfig->TimerDatiTimer();
             FormConfig->reject();
         },
         [] { FormMain->ActionConfExecute(); });
 
     EXPECT_TRUE(searching);
-    EXPECT_TRUE(foundInside);
-    EXPECT_FALSE(connectedInside);
-    EXPECT_FALSE(mainPollingInside);
-    EXPECT_TRUE(WaitFor([this] { return Connected() && FormMain->TimerDati->isActive(); }));
+    ASSERT_TRUE(reconnected);
+    // The link lost, then the question.
+    EXPECT_EQ(BoxTexts(), (std::vector<QString>{BoxTexts().front(), Text(50)}));
+    EXPECT_EQ(shownOffline, OfflineChangeoverRpm);
+    EXPECT_EQ(shownOnline, EcuChangeoverRpm);
+    EXPECT_EQ(title, FormMain->windowTitle() + QStringLiteral(" - ") + Text(25) + QStringLiteral(": Back again"));
+    EXPECT_EQ(ecuPanel, Text(28));
+    EXPECT_FALSE(mainPolling);
+    EXPECT_TRUE(windowPolling);
+    EXPECT_EQ(LiveFrameReads(), 1u);
+    EXPECT_TRUE(Connected());
+    EXPECT_TRUE(FormMain->TimerDati->isActive());
 }
+
+// The same under the live view: once connected again it polls the live frame by itself and shows
+// the engine, with the main window's poll off.
+TEST_F(WindowActions, LinkLostUnderTheLiveViewReconnectsUnderIt)
+{
+    ConnectNow();
+    ASSERT_TRUE(Connected());
+    bool searching = false, reconnected = false, mainPolling = true, viewPolling = false;
+    QString rpmOffline, rpmOnline;
+    WhileOpen(
+        [&] {
+            auto* view = qobject_cast<TFormVisualizza*>(QApplication::activeModalWidget());
+            ASSERT_NE(view, nullptr);
+            StreamDati->Protocol()->SetReplyTimeout(ShortReplyTimeout);
+            Sim.DropLineAfter(0);
+            Boxes.Answer(IDOK); // the link is lost
+            view->TimerDati->stop();
+            view->TimerDatiTimer();
+            HandlePosted();
+            searching = FormMain->FindEcuThread != nullptr;
+            rpmOffline = view->LabelGiri->text();
+            Boxes.Answer(IDNO); // the configuration read before is not saved
+            Sim.RestoreLine();
+            reconnected = WaitFor([this] { return Connected(); });
+            mainPolling = FormMain->TimerDati->isActive();
+            viewPolling = view->TimerDati->isActive();
+            Sim.ClearTrace();
+            view->TimerDatiTimer();
+            rpmOnline = view->LabelGiri->text();
+            view->reject();
+        },
+        [] { FormMain->ActionVisualizzaExecute(); });
+
+    EXPECT_TRUE(searching);
+    ASSERT_TRUE(reconnected);
+    const std::vector<uint8_t> frame = TLiveEngine::FrameAt(2500);
+    const int rpm = frame[0] | frame[1] << 8;
+    ASSERT_GE(rpm, 10);
+    EXPECT_EQ(rpmOffline, QStringLiteral("0"));
+    EXPECT_EQ(rpmOnline, QString::number(rpm / 10 * 10));
+    EXPECT_FALSE(mainPolling);
+    EXPECT_TRUE(viewPolling);
+    EXPECT_EQ(LiveFrameReads(), 1u);
+    EXPECT_EQ(StreamDati->LiveRequest, 1);
+    EXPECT_TRUE(FormMain->TimerDati->isActive());
+}
+
+struct THoldCase
+{
+    const char* Name;
+    // Runs inside while what holds the connection waits, on top of the configuration window.
+    void (*Hold)(const std::function<void()>& inside);
+
+    friend void PrintTo(const THoldCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+// Runs inside while a modal dialog of the configuration window waits for the installer.
+template <class TDialog> void WhileDialogWaits(const std::function<void()>& inside)
+{
+    TDialog dialog(FormConfig);
+    QTimer::singleShot(0, &dialog, [&] {
+        inside();
+        dialog.reject();
+    });
+    dialog.exec();
+}
+
+const THoldCase HoldCases[] = {
+    {"MessageBox",
+     [](const std::function<void()>& inside) {
+         TScriptedMessageBox box;
+         box.OnShow([&](const TMessageBoxRequest&) { inside(); });
+         ShowMessageBox(FormConfig, QStringLiteral("?"), QString(), MB_OK);
+     }},
+    {"FileDialog",
+     [](const std::function<void()>& inside) {
+         const TFileDialog::TRunner previous = TFileDialog::SetRunner([&](TFileDialog&) {
+             inside();
+             return false;
+         });
+         TFileDialog(FormConfig, TFileDialog::Open).Execute();
+         TFileDialog::SetRunner(previous);
+     }},
+    {"BreakpointEditor", &WhileDialogWaits<TFormCentriCelleK>},
+    {"ServiceDialog", &WhileDialogWaits<TFormService>},
+    {"EcuOperation",
+     [](const std::function<void()>& inside) {
+         const TEcuOperation poll(*StreamDati);
+         inside();
+     }},
+};
+
+class ConnectionHeld : public WindowActions, public testing::WithParamInterface<THoldCase>
+{
+};
+
+// An ECU found under the configuration window while something on top of it waits for the
+// installer, or an operation with the ECU runs, is connected only once that has ended.
+TEST_P(ConnectionHeld, UntilWhatWaitsHasEnded)
+{
+    bool connectedInside = true, connectedAfter = false;
+    WhileOpen(
+        [&] {
+            GetParam().Hold([&] {
+                Post(esEcuFound);
+                connectedInside = Connected();
+            });
+            connectedAfter = WaitFor([this] { return Connected(); });
+            FormConfig->reject();
+        },
+        [] { FormMain->ActionConfExecute(); });
+
+    EXPECT_FALSE(connectedInside);
+    EXPECT_TRUE(connectedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, ConnectionHeld, testing::ValuesIn(HoldCases),
+                         [](const testing::TestParamInfo<THoldCase>& info) { return std::string(info.param.Name); });
 
 // ---- Every menu item and picture button
 

@@ -111,9 +111,24 @@ TEST_F(DiagnosisWindow, RefusedTestStaysOffAndSaysSo)
     EXPECT_TRUE(Form->ImageEV2OFF->isHidden());
 }
 
+struct TLinkBackCase
+{
+    const char* Name;
+    bool ConnectedBetweenPolls; // the main window connected the ECU found again under the window
+};
+
+void PrintTo(const TLinkBackCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class DiagnosisLinkBack : public TDiagnosisWindowFixture, public testing::WithParamInterface<TLinkBackCase>
+{
+};
+
 // The cable goes while a valve is open: the poll shows the lost link and says the test could not
-// be stopped, once; when the cable is back the next poll stops it.
-TEST_F(DiagnosisWindow, TestCutOffByALostLinkIsStoppedWhenTheLinkIsBack)
+// be stopped, once; when the cable is back the next poll stops it, whoever connected the ECU.
+TEST_P(DiagnosisLinkBack, TestCutOffByALostLinkIsStoppedWhenTheLinkIsBack)
 {
     Gas()->SetRetries(0);
     Open();
@@ -130,12 +145,20 @@ TEST_F(DiagnosisWindow, TestCutOffByALostLinkIsStoppedWhenTheLinkIsBack)
     EXPECT_EQ(Sim.TestOutputs(), TestOutputGasValve1);
 
     Sim.RestoreLine();
+    if (GetParam().ConnectedBetweenPolls) {
+        ASSERT_TRUE(Dati->Protocol()->Connect());
+        ASSERT_EQ(Sim.TestOutputs(), TestOutputGasValve1);
+    }
     Form->TimerDatiTimer();
     EXPECT_EQ(Sim.TestOutputs(), 0);
     EXPECT_EQ(Form->RunningTest(), 0);
     EXPECT_TRUE(Form->LabelLinkLost->isHidden());
     EXPECT_FALSE(Form->ImageEV1ON->isHidden());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, DiagnosisLinkBack,
+                         testing::Values(TLinkBackCase{"ByThePoll", false}, TLinkBackCase{"ByTheMainWindow", true}),
+                         [](const testing::TestParamInfo<TLinkBackCase>& info) { return info.param.Name; });
 
 TEST_F(DiagnosisWindow, FailedStopAtCloseIsReported)
 {
