@@ -1,9 +1,9 @@
 // A drop-down list picked from the keyboard. Enter opens the list; Enter again closes it, and the
 // window's key-press handler, seeing Enter with the list closed, commits the item. Esc closes the
-// list and brings back the item selected before. Up and Down wrap inside the open list and move
-// along the focus chain while it is closed. Nothing can be typed into the text. A change the user
-// makes with the list closed is committed at once through a simulated Enter; programmatic changes
-// (setCurrentIndex) never are.
+// list and brings back the item selected before; with the list closed it goes on to the window.
+// Up and Down wrap inside the open list and move along the focus chain while it is closed. Nothing
+// can be typed into the text. A change the user makes with the list closed is committed at once
+// through a simulated Enter; programmatic changes (setCurrentIndex) never are.
 #pragma once
 
 #include "EntryDecoration.h"

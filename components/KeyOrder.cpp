@@ -35,6 +35,10 @@ void TKeyOrder::Deliver(QKeyEvent* event, TStages& stages)
     }
     QChar character = typed;
     stages.KeyPress(character);
+    if (typed == Escape && key != 0) {
+        event->ignore();
+        return;
+    }
     if (character.isNull()) {
         event->accept();
     } else if (character == typed) {

@@ -2,6 +2,8 @@
 // modifiers), then the character it types. Each stage may cancel: a key set to 0 skips the
 // widget's own handling of a key that types nothing (arrows, Home ...), a character set to 0 is
 // not typed. A character that survives, possibly changed, goes to the widget's own handling.
+// Esc belongs to the window (a dialog's cancel): unless the key stage cancelled it, it goes on to
+// the parent once both stages have seen it.
 #pragma once
 
 #include <QChar>

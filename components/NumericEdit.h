@@ -3,7 +3,8 @@
 // get in, typed or pasted (a paste holding anything else is refused whole), and the desktop's
 // editing shortcuts (select all, copy, cut, paste, undo, redo) work. Enter clamps and snaps the
 // value, tells the window and moves on along the focus chain; Esc brings back the last accepted
-// value. DataCode and DataIndex name the ECU parameter and element the window binds to this entry.
+// value and then goes on to the window (a dialog closes on it). DataCode and DataIndex name the
+// ECU parameter and element the window binds to this entry.
 #pragma once
 
 #include "EntryDecoration.h"

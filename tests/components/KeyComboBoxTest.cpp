@@ -66,8 +66,10 @@ TEST_F(KeyComboBoxTest, EnterOpensAndEnterCommitsTheMovedSelection)
     EXPECT_EQ(Changes, 2) << "moves in the open list are changes, not commits";
 }
 
+// Esc in the open list only closes it; with the list closed it goes on to the window.
 TEST_F(KeyComboBoxTest, EscapeClosesAndBringsBackTheItemBefore)
 {
+    TKeyPresses atWindow(&Window, Qt::Key_Escape);
     Focus(Combo);
     Enter();
     Down();
@@ -76,6 +78,11 @@ TEST_F(KeyComboBoxTest, EscapeClosesAndBringsBackTheItemBefore)
     EXPECT_FALSE(Combo->ListOpen());
     EXPECT_EQ(Combo->currentIndex(), 1);
     EXPECT_EQ(EntersSeen(), 1);
+    EXPECT_EQ(atWindow.Count(), 0);
+    Escape();
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(Combo->currentIndex(), 1);
+    EXPECT_EQ(atWindow.Count(), 1);
     EXPECT_TRUE(Commits.empty());
 }
 

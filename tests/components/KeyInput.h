@@ -71,6 +71,26 @@ inline void Escape() { Press(Qt::Key_Escape, QStringLiteral("\x1b")); }
 inline void Up() { Press(Qt::Key_Up); }
 inline void Down() { Press(Qt::Key_Down); }
 
+// Counts the presses of one key that reach a widget: those its controls left to it.
+class TKeyPresses : public QObject
+{
+public:
+    TKeyPresses(QWidget* widget, Qt::Key key) : Key(key) { widget->installEventFilter(this); }
+    int Count() const { return FCount; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Key)
+            ++FCount;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Qt::Key Key;
+    int FCount = 0;
+};
+
 // A shown, active top-level window for the controls under test.
 class TWindowFixture : public testing::Test
 {

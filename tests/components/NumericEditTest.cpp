@@ -341,8 +341,11 @@ TEST_F(NumericEditTest, ItalianLocaleTypesTheDecimalComma)
     EXPECT_DOUBLE_EQ(Edit->LastValue(), 4.9);
 }
 
-TEST_F(NumericEditTest, EscapeBringsBackTheLastAcceptedValue)
+// The window's key-down handler sees Esc, its key-press handler no character, and the key then
+// goes on to the window: a dialog's cancel.
+TEST_F(NumericEditTest, EscapeBringsBackTheLastAcceptedValueAndGoesOnToTheWindow)
 {
+    TKeyPresses atWindow(&Window, Qt::Key_Escape);
     Edit->SetPrecision(1);
     Edit->SetValue(100);
     Focus(Edit);
@@ -351,7 +354,9 @@ TEST_F(NumericEditTest, EscapeBringsBackTheLastAcceptedValue)
     EXPECT_EQ(Edit->text(), QStringLiteral("100"));
     EXPECT_EQ(Edit->selectedText(), QStringLiteral("100"));
     EXPECT_DOUBLE_EQ(Edit->LastValue(), 100);
-    EXPECT_TRUE(TextAtEnter.empty());
+    EXPECT_EQ(KeysDown.back(), Qt::Key_Escape);
+    EXPECT_EQ(Seen, std::vector<QChar>(3, QChar('5')));
+    EXPECT_EQ(atWindow.Count(), 1);
 }
 
 TEST_F(NumericEditTest, EnterIsSignalledOnceAndTheWindowsReadBackIsKept)

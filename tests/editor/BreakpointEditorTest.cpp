@@ -1,12 +1,18 @@
 // The breakpoint editors against the simulated ECU: each group checked in order and written before
-// the next is checked, values limited on OK, and a hidden group neither checked nor written.
+// the next is checked, values limited on OK, a hidden group neither checked nor written, and Esc
+// in an entry of the dialogs the map grids open.
 #include "FormConfigFixture.h"
 
+#include "DrawGrid.h"
 #include "FormCentriCelle.h"
 #include "FormCentriCelleK.h"
 #include "NumericEdit.h"
+#include "TabKCoefficienti.h"
+#include "TabLambda.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -117,3 +123,80 @@ TEST_F(Breakpoints, EmissionMapRowsOutOfOrderStopAfterTheRpmColumns)
     EXPECT_EQ(Writes(EmissionMapId), 0u);
     EXPECT_NE(editor.result(), QDialog::Accepted);
 }
+
+namespace {
+
+struct TEscCase
+{
+    const char* Name;
+    bool KMap; // the K-map grid, else the emission grid
+    int Col;   // the cell double-clicked: a header opens the breakpoint editor
+    int Row;
+    const char* Entry; // typed into before Esc
+};
+
+const TEscCase EscCases[] = {
+    {"KMapRpmBreakpoint", true, 2, 0, "EditRifGiri1"},
+    {"KMapTimeBreakpoint", true, 0, 2, "NumEditRifMap1"},
+    {"EmissionRpmBreakpoint", false, 2, 0, "EditRifGiri1"},
+    {"EmissionPressureBreakpoint", false, 0, 2, "NumEditRifMap1"},
+    {"KMapCell", true, 2, 2, "EditData"},
+};
+
+class EscInAMapDialog : public TFormConfigFixture, public testing::WithParamInterface<TEscCase>
+{
+};
+
+void DoubleClick(TDrawGrid* grid, int col, int row)
+{
+    const QPointF at = grid->CellRect(col, row).center();
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &click);
+}
+
+} // namespace
+
+// Esc after a new value was typed closes the dialog as its Annulla does: nothing reaches the ECU,
+// and the configuration window, whose own Esc closes it, stays open.
+TEST_P(EscInAMapDialog, ClosesItAloneAndWritesNothing)
+{
+    const TEscCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndRead());
+    Open();
+    Sim.ClearTrace();
+    std::vector<int> results;
+    QString typed;
+    bool closedByEsc = false;
+    QTimer::singleShot(0, FormConfig, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QObject::connect(dialog, &QDialog::finished, [&results](int result) { results.push_back(result); });
+        keyinput::TestWindow() = dialog;
+        QApplication::setActiveWindow(dialog);
+        auto* entry = dialog->findChild<QLineEdit*>(QLatin1String(c.Entry));
+        if (entry) {
+            Focus(entry);
+            entry->selectAll();
+            keyinput::Type(QStringLiteral("42"));
+            typed = entry->text();
+            keyinput::Escape();
+        }
+        closedByEsc = !dialog->isVisible();
+        if (!closedByEsc)
+            dialog->reject();
+    });
+    TDrawGrid* grid =
+        c.KMap ? FormConfig->TabKCoefficienti->DrawGridK : FormConfig->TabLambda->DrawGridEmissioni;
+    DoubleClick(grid, c.Col, c.Row);
+    keyinput::TestWindow() = FormConfig;
+
+    EXPECT_EQ(typed, QStringLiteral("42"));
+    EXPECT_TRUE(closedByEsc);
+    EXPECT_EQ(results, std::vector<int>{QDialog::Rejected});
+    EXPECT_TRUE(FormConfig->isVisible());
+    EXPECT_EQ(Frames(fgWriteParam) + Frames(fgWriteArray) + Frames(fgWriteMemory), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, EscInAMapDialog, testing::ValuesIn(EscCases),
+                         [](const testing::TestParamInfo<TEscCase>& info) { return info.param.Name; });

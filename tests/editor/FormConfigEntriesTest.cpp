@@ -4,6 +4,7 @@
 #include "FormConfigFixture.h"
 
 #include "BalloonHint.h"
+#include "KeyComboBox.h"
 #include "NumericEdit.h"
 #include "TabCambio.h"
 #include "TabLambda.h"
@@ -144,13 +145,25 @@ TEST_F(ConfigEntries, EnterTogglesACheckBoxAsAClick)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(ConfigEntries, EscClosesTheWindowFromAnEntry)
+// Esc from a numeric entry or a closed list closes the window once: the window takes the key
+// before its controls, and nothing acts on it a second time.
+TEST_F(ConfigEntries, EscClosesTheWindowOnceFromAnEntry)
 {
     ASSERT_NO_FATAL_FAILURE(LoadOffline());
     Open();
-    ASSERT_NO_FATAL_FAILURE(Focus(FormConfig->TabCambio->EditGiriCambio));
-    keyinput::Escape();
-    EXPECT_FALSE(FormConfig->isVisible());
+    int closes = 0;
+    QObject::connect(FormConfig, &QDialog::finished, [&closes] { ++closes; });
+    QWidget* const entries[] = {FormConfig->TabCambio->EditGiriCambio,
+                                FormConfig->TabCambio->ComboCarburante};
+    int expected = 0;
+    for (QWidget* entry : entries) {
+        Open();
+        ASSERT_NO_FATAL_FAILURE(Focus(entry));
+        keyinput::Escape();
+        const std::string name = entry->objectName().toStdString();
+        EXPECT_FALSE(FormConfig->isVisible()) << name;
+        EXPECT_EQ(closes, ++expected) << name;
+    }
     EXPECT_TRUE(StreamDati->TimerIO->isActive());
 }
 

@@ -3,12 +3,16 @@
 // and closing, which hands the poll back to the data module.
 #include "LiveViewFixture.h"
 
+#include "FormDiagnosi.h"
+#include "KeyInput.h"
 #include "LiveDials.h"
 #include "NumberFormat.h"
+#include "NumericEdit.h"
 #include "PanelImage.h"
 #include "SensorCurves.h"
 #include "Shape.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -208,13 +212,51 @@ TEST_F(LiveView, OffLineTheFuelSwitchWritesNothingAndKeepsTheOfficialMark)
     EXPECT_FALSE(Dati->GetOptionFlag(4));
 }
 
-TEST_F(LiveView, EscClosesAndTheDataModulePollsOnItsOwnAgain)
+// Esc in the diagnosis window the error mark opens, from its entry after a number was typed,
+// closes that window alone and writes nothing; the live view's own Esc then closes it, once.
+TEST_F(LiveView, EscClosesOnlyTheWindowItIsPressedInOnce)
 {
+    constexpr int FallbackStartsWord = 8;
+    Dati->EcuInfoSupported = 1;
+    Dati->EcuInfoBlock[FallbackStartsWord] = 1;
     Open();
+    int liveCloses = 0;
+    QObject::connect(Form.get(), &QDialog::finished, [&liveCloses] { ++liveCloses; });
+    std::vector<int> diagnosisResults;
+    QString typed;
+    bool closedByEsc = false;
+    QTimer::singleShot(0, [&] {
+        auto* diagnosis = qobject_cast<TFormDiagnosi*>(QApplication::activeModalWidget());
+        ASSERT_NE(diagnosis, nullptr);
+        QObject::connect(diagnosis, &QDialog::finished,
+                         [&](int result) { diagnosisResults.push_back(result); });
+        keyinput::TestWindow() = diagnosis;
+        QApplication::setActiveWindow(diagnosis);
+        diagnosis->EditPartenzeEmergenza->setFocus(Qt::TabFocusReason);
+        keyinput::Type(QStringLiteral("42"));
+        typed = diagnosis->EditPartenzeEmergenza->text();
+        keyinput::Escape();
+        closedByEsc = !diagnosis->isVisible();
+        if (!closedByEsc)
+            diagnosis->reject();
+    });
+    Sim.ClearTrace();
+    Form->ImageErrorClick();
+    keyinput::TestWindow() = nullptr;
+    EXPECT_EQ(typed, QStringLiteral("42"));
+    EXPECT_TRUE(closedByEsc);
+    EXPECT_EQ(diagnosisResults, std::vector<int>{QDialog::Rejected});
+    for (const TBytes& frame : Sim.Trace())
+        for (int write : {fgWriteParam, fgWriteArray, fgWriteMemory})
+            EXPECT_NE(frame[0] >> 3, write);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(liveCloses, 0);
+
     EXPECT_FALSE(Dati->TimerIO->isActive());
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(Form.get(), &esc);
     EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(liveCloses, 1);
     EXPECT_TRUE(Dati->TimerIO->isActive());
     EXPECT_EQ(Dati->LiveRequest, TStreamDati::DefaultLiveRequest());
 }
