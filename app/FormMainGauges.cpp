@@ -367,8 +367,7 @@ void TFormMain::ImageErrorClick()
 }
 
 // Opens the service dialog, dressed with the resource library's pictures; the indicators then
-// show what it left in the ECU. The poll resumes as it was, or starts when an ECU was connected
-// under the dialog.
+// show what it left in the ECU.
 void TFormMain::ImageServiceClick()
 {
     const bool polling = TimerDati->isActive();
@@ -377,12 +376,12 @@ void TFormMain::ImageServiceClick()
         TFormService dialog(this);
         DressServiceDialog(dialog);
         dialog.CheckDisableGas->show();
-        TModalScope window(WindowDepth);
+        TModalScope modal(ModalDepth);
         dialog.exec();
     }
     UpdateServiceIndicators();
-    if (polling || IsEcuConnected())
-        ResumeDataTimer();
+    if (polling)
+        TimerDati->start();
 }
 
 // ---- Service indicators
