@@ -160,7 +160,9 @@ void TFormMain::ActionConnettiExecute()
     wait->close();
     // The window the installer works in comes to front: this one, or the working window that the
     // connection ran under.
-    QWidget* front = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        front = this;
     front->raise();
     front->activateWindow();
     wait.reset();

@@ -3,15 +3,6 @@
 // could act: the window asks its depth before it starts long work from one of them.
 #pragma once
 
-class TModalScope
-{
-public:
-    explicit TModalScope(int& depth) : Depth(depth) { ++Depth; }
-    ~TModalScope() { --Depth; }
+#include "DepthScope.h"
 
-    TModalScope(const TModalScope&) = delete;
-    TModalScope& operator=(const TModalScope&) = delete;
-
-private:
-    int& Depth;
-};
+using TModalScope = TDepthScope<int>;

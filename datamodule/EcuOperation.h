@@ -3,17 +3,11 @@
 // TStreamDati::EcuOperationUnderWay).
 #pragma once
 
+#include "DepthScope.h"
 #include "StreamDati.h"
 
-class TEcuOperation
+class TEcuOperation : TDepthScope<int>
 {
 public:
-    explicit TEcuOperation(TStreamDati& data) : Data(data) { ++Data.EcuOperations; }
-    ~TEcuOperation() { --Data.EcuOperations; }
-
-    TEcuOperation(const TEcuOperation&) = delete;
-    TEcuOperation& operator=(const TEcuOperation&) = delete;
-
-private:
-    TStreamDati& Data;
+    explicit TEcuOperation(TStreamDati& data) : TDepthScope(data.EcuOperations) {}
 };

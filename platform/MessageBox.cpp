@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "DepthScope.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -106,11 +108,7 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
         std::lock_guard lock(handlerMutex);
         handler = Handler();
     }
-    ++boxesOpen;
-    struct TClose
-    {
-        ~TClose() { --boxesOpen; }
-    } close;
+    const TDepthScope open(boxesOpen);
     return handler(TMessageBoxRequest{owner, text, caption, flags});
 }
 

@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include "DepthScope.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -35,9 +37,11 @@ TFileDialog::TRunner TFileDialog::SetRunner(TRunner runner)
 
 bool TFileDialog::Execute()
 {
-    ++OpenCount;
-    const bool chosen = Runner() ? Runner()(*this) : RunQtDialog(*this);
-    --OpenCount;
+    bool chosen = false;
+    {
+        const TDepthScope open(OpenCount);
+        chosen = Runner() ? Runner()(*this) : RunQtDialog(*this);
+    }
     if (!chosen || FileName.isEmpty())
         return false;
     if (!DefaultExt.isEmpty() && QFileInfo(FileName).suffix().isEmpty())
